@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The limiter: one instance per plug-in instance, created by createPluginFilter.
+class OndellaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    OndellaAudioProcessor();
+    ~OndellaAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+private:
+    // Declared before the public members below so that it is built first.
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+public:
+    // Threshold, ceiling, release, stereo: the order every caller indexes by.
+    std::vector<juce::RangedAudioParameter*> parameterList;
+
+private:
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+
+public:
+    // Largest gain reduction of the last block per channel, in positive dB.
+    // Written by the audio thread once per block, read by the meter; relaxed
+    // atomics keep that free of a data race without ever blocking the writer.
+    std::array<std::atomic<float>, 2> gainReductionDisplay;
+
+private:
+    std::array<float, 2> envelope { 0.0f, 0.0f };
+    std::array<float, 2> blockGainReduction { 0.0f, 0.0f };
+    juce::AudioBuffer<float> gainBuffer;
+    juce::AudioBuffer<float> envelopeBuffer;
+
+    static void addFloatParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list,
+                                   int index,
+                                   juce::NormalisableRange<float> range,
+                                   float defaultValue,
+                                   const juce::String& unitLabel);
+    static juce::NormalisableRange<float> makeLinearRange (float start, float end);
+    static juce::String parameterNameForIndex (int index);
+    static juce::String parameterIdForIndex (int index);
+
+    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+    float valueOfParameter (int index) const;
+    void process (juce::AudioBuffer<float>& buffer);
+    void updateEnvelope (float& envelopeValue, float input);
+    void computeGains (juce::AudioBuffer<float>& buffer);
+    void measureLatency (double sampleRate, int numSamples);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndellaAudioProcessor)
+};

@@ -1,0 +1,139 @@
+#include "ProcessorFixture.h"
+
+#include <cstring>
+#include <optional>
+
+namespace
+{
+juce::MemoryBlock blockWithText (const juce::String& xmlText, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    const auto utf8 = xmlText.toStdString();
+    out.writeInt (lengthOverride.value_or ((int) utf8.size()));
+    out.write (utf8.data(), utf8.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String element (const juce::String& attributes, const juce::String& tag = "MORVEL")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + tag + " " + attributes + "/>";
+}
+} // namespace
+
+using StateTest = ProcessorFixture;
+
+TEST_F (StateTest, FreshInstanceSavesTheExactBlock)
+{
+    juce::MemoryBlock state;
+    state.setSize (1000, true); // whatever the destination held is replaced
+    processor->getStateInformation (state);
+
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+                             "<MORVEL threshold=\"0.0\" ceiling=\"0.0\" release=\"0.0\" stereo=\"0.0\"/>";
+    ASSERT_EQ (state.getSize(), text.size() + 9);
+
+    const auto* bytes = static_cast<const unsigned char*> (state.getData());
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    const juce::uint32 length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8)
+                              | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
+    EXPECT_EQ (length, state.getSize() - 9);
+    EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes + 8), length), text);
+    EXPECT_EQ (bytes[state.getSize() - 1], 0);
+}
+
+TEST_F (StateTest, RoundTripRestoresEveryBitOfEachValue)
+{
+    const float values[] = { 0.123456789f, 0.987654321f, 1.0e-7f, 1.0f };
+    for (int i = 0; i < 4; ++i)
+        parameter (i).setValueNotifyingHost (values[i]);
+
+    const float saved[] = { parameter (0).getValue(), parameter (1).getValue(), parameter (2).getValue(), parameter (3).getValue() };
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    OndellaAudioProcessor other;
+    other.setStateInformation (state.getData(), (int) state.getSize());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (other.parameterList[(size_t) i]->getValue(), saved[i]) << i;
+}
+
+TEST_F (StateTest, RestoreCases)
+{
+    const float before[] = { 0.25f, 0.5f, 0.625f, 1.0f }; // each survives the release mapping exactly
+    const juce::String fourAttributes = "threshold=\"0.1\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"";
+
+    auto withTrailingBytes = [&]
+    {
+        auto block = blockWithText (element (fourAttributes));
+        block.append ("JUCEPrivateData-and-more", 24);
+        return block;
+    };
+
+    auto truncated = [&]
+    {
+        auto full = element (fourAttributes);
+        return blockWithText (full.substring (0, full.length() / 2 + 10));
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        std::array<float, 4> expected;
+    };
+
+    const std::array<float, 4> unchanged { before[0], before[1], before[2], before[3] };
+    const std::array<float, 4> restored { 0.1f, 0.2f, 0.25f, 1.0f };
+
+    const Case cases[] = {
+        { "valid", blockWithText (element (fourAttributes)), restored },
+        { "trailing private data", withTrailingBytes(), restored },
+        { "eight bytes", juce::MemoryBlock ("VC2!\x10\0\0\0", 8), unchanged },
+        { "magic reversed", blockWithText (element (fourAttributes), 0x56433221), unchanged },
+        { "length zero", blockWithText (element (fourAttributes), 0x21324356, 0), unchanged },
+        { "length negative", blockWithText (element (fourAttributes), 0x21324356, (int) 0x80000010), unchanged },
+        { "length beyond data", blockWithText (element (fourAttributes), 0x21324356, 100000), restored },
+        { "xml cut off", truncated(), unchanged },
+        { "not xml", blockWithText ("hello"), unchanged },
+        { "other tag", blockWithText (element (fourAttributes, "OTHER")), restored },
+        { "release missing", blockWithText (element ("threshold=\"0.1\" ceiling=\"0.2\" stereo=\"1\"")), { 0.1f, 0.2f, 0.0f, 1.0f } },
+        { "out of range and text", blockWithText (element ("threshold=\"2.5\" ceiling=\"abc\" release=\"-1\" stereo=\"0.4\"")), { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { "wrong case ignored", blockWithText (element ("Threshold=\"0.9\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
+        { "nan", blockWithText (element ("threshold=\"nan\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor = std::make_unique<OndellaAudioProcessor>();
+        for (int i = 0; i < 4; ++i)
+            parameter (i).setValueNotifyingHost (before[i]);
+
+        processor->setStateInformation (c.block.getData(), (int) c.block.getSize());
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (parameter (i).getValue(), c.expected[(size_t) i]) << c.what << ", parameter " << i;
+    }
+}
+
+TEST_F (StateTest, RestoreNotifiesListenersWithoutAGesture)
+{
+    struct Recorder : juce::AudioProcessorListener
+    {
+        int changes = 0, gestures = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+    } recorder;
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->addListener (&recorder);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processor->removeListener (&recorder);
+
+    EXPECT_EQ (recorder.changes, 4);
+    EXPECT_EQ (recorder.gestures, 0);
+}
