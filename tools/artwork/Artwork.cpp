@@ -169,7 +169,7 @@ void paintScale (Graphics& g)
         g.setColour (Artwork::violetBlue.withAlpha (0.22f));
         g.fillRect (Rectangle<float>::leftTopRightBottom (scale::leftLane[0], y - 0.5f, scale::rightLane[1], y + 0.5f));
 
-        auto label = textOutline (db == 0 ? juce::String ("0") : "-" + juce::String (db), 21.0f, 0.02f);
+        auto label = textOutline (db == 0 ? juce::String ("0") : "-" + juce::String (db), 23.5f, 0.02f);
         const auto bounds = label.getBounds();
         const float centreY = juce::jmax (y, bounds.getHeight() * 0.5f + 1.5f);
         label.applyTransform (juce::AffineTransform::translation (183.0f - bounds.getRight(), centreY - bounds.getCentreY()));
