@@ -19,14 +19,7 @@ CorvaneClickableLabelComponent::~CorvaneClickableLabelComponent()
 
 void CorvaneClickableLabelComponent::setupLabel()
 {
-    ValueReadoutSupport::styleLabel (label);
-
-    // JUCE makes a new text editor for every edit, so it is styled each time.
-    label.onEditorShow = [this] { ValueReadoutSupport::styleEditor (*label.getCurrentTextEditor()); };
-
-    label.addListener (this);
-    attachment.sendInitialUpdate();
-    addAndMakeVisible (label);
+    ValueReadoutSupport::setUpLabel (*this, label, *this, attachment);
 }
 
 void CorvaneClickableLabelComponent::paint (juce::Graphics&) {}

@@ -21,14 +21,7 @@ CorvaneTC_ClickableLabelComponent::~CorvaneTC_ClickableLabelComponent()
 
 void CorvaneTC_ClickableLabelComponent::setupLabel()
 {
-    ValueReadoutSupport::styleLabel (label);
-
-    // JUCE makes a new text editor for every edit, so it is styled each time.
-    label.onEditorShow = [this] { ValueReadoutSupport::styleEditor (*label.getCurrentTextEditor()); };
-
-    label.addListener (this);
-    attachment.sendInitialUpdate();
-    addAndMakeVisible (label);
+    ValueReadoutSupport::setUpLabel (*this, label, *this, attachment);
 }
 
 void CorvaneTC_ClickableLabelComponent::paint (juce::Graphics&) {}

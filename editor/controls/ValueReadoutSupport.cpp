@@ -7,22 +7,30 @@
 #include <sstream>
 #include <stdexcept>
 
-void ValueReadoutSupport::styleLabel (juce::Label& label)
+void ValueReadoutSupport::setUpLabel (juce::Component& readout, juce::Label& label,
+                                      juce::Label::Listener& listener, juce::ParameterAttachment& attachment)
 {
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, juce::Colour (0xff56aefa));
     label.setEditable (true, false, false);
-}
 
-void ValueReadoutSupport::styleEditor (juce::TextEditor& editor)
-{
-    // Selected text is told apart by its colour alone.
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
-    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x00000000));
-    editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff56aefa));
-    editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d7cb2));
-    editor.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff86c5fb));
-    editor.setJustification (juce::Justification::centred);
+    // JUCE makes a new text editor for every edit, so each one is styled.
+    label.onEditorShow = [&label]
+    {
+        auto& editor = *label.getCurrentTextEditor();
+
+        // Selected text is told apart by its colour alone.
+        editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
+        editor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x00000000));
+        editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff56aefa));
+        editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d7cb2));
+        editor.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff86c5fb));
+        editor.setJustification (juce::Justification::centred);
+    };
+
+    label.addListener (&listener);
+    attachment.sendInitialUpdate();
+    readout.addAndMakeVisible (label);
 }
 
 void ValueReadoutSupport::placeLabel (juce::Label& label, float w, float h)

@@ -10,11 +10,12 @@
 // text editor, the label's layout, and the reading and writing of typed text.
 namespace ValueReadoutSupport
 {
-    // Justification, colour and single-click editing; losing the focus commits.
-    void styleLabel (juce::Label& label);
-
-    // Colours and justification of the text editor a label has just opened.
-    void styleEditor (juce::TextEditor& editor);
+    // The read-out's label set-up, once, in this order: justification,
+    // colour, single-click editing (losing the focus commits), the styling of
+    // every text editor it opens, `listener`, the value shown at once, and
+    // the label made a visible child of `readout`.
+    void setUpLabel (juce::Component& readout, juce::Label& label,
+                     juce::Label::Listener& listener, juce::ParameterAttachment& attachment);
 
     // Font and bounds of the label inside a read-out of width w and height h.
     void placeLabel (juce::Label& label, float w, float h);

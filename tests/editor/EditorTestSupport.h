@@ -120,6 +120,29 @@ namespace EditorTest
         RecordingRenderer renderer;
     };
 
+    // Counts the repaints a component asks for. Installed as the component's
+    // cached image, which JUCE tells of every repaint; painting the component
+    // itself with paint() is unaffected. The component owns the counter.
+    class RepaintCounter : public juce::CachedComponentImage
+    {
+    public:
+        static RepaintCounter& install (juce::Component& component)
+        {
+            auto* counter = new RepaintCounter();
+            component.setVisible (true);
+            component.setCachedComponentImage (counter);
+            counter->count = 0;  // installing it repaints once
+            return *counter;
+        }
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+        void releaseResources() override {}
+
+        int count = 0;
+    };
+
     // A mouse event on `component` at a local position.
     inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)

@@ -120,6 +120,20 @@ TEST_F (MeterTest, BarsFollowThePairAndHalveAfterItFalls)
     EXPECT_EQ (readout().getButtonText(), "0.0 dB");
 }
 
+TEST_F (MeterTest, EachBandRepaintsItselfOnItsOwnTimer)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& bandTimer = dynamic_cast<juce::Timer&> (band (i));
+        EXPECT_TRUE (bandTimer.isTimerRunning());
+        EXPECT_EQ (bandTimer.getTimerInterval(), 33);
+
+        auto& repaints = RepaintCounter::install (band (i));
+        bandTimer.timerCallback();
+        EXPECT_EQ (repaints.count, 1);
+    }
+}
+
 TEST_F (MeterTest, FullLengthFromFortyDecibels)
 {
     setPair (45.0f, 0.0f);

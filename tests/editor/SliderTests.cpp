@@ -42,15 +42,23 @@ namespace
     }
 }
 
+// The editor's sliders at 100 x 360: threshold hanging, release rising.
 struct SliderTest : public ProcessorTest
 {
+    CorvaneSlider hanging { parameter (threshold) };
+    CorvaneReleaseSlider rising { parameter (release) };
+
+    SliderTest()
+    {
+        hanging.setSize (100, 360);
+        rising.setSize (100, 360);
+    }
+
     void setNormalised (int index, float value) { parameter (index)->setValueNotifyingHost (value); }
 };
 
 TEST_F (SliderTest, HangingBarGeometryAt100By360)
 {
-    CorvaneSlider slider (parameter (threshold));
-    slider.setSize (100, 360);
 
     const struct { float value; juce::Rectangle<float> bar; } cases[] = {
         { 0.0f, { 13.0f, 9.0f, 74.0f, 30.0f } },
@@ -61,15 +69,13 @@ TEST_F (SliderTest, HangingBarGeometryAt100By360)
     for (const auto& c : cases)
     {
         setNormalised (threshold, c.value);
-        const auto bar = paintedBar (slider);
+        const auto bar = paintedBar (hanging);
         EXPECT_EQ (bar.path, roundedBar (c.bar, 24.0f)) << "value " << c.value << ", bar at " << bar.path.getBounds().toString();
     }
 }
 
 TEST_F (SliderTest, RisingBarGeometryAndDebugLinesAt100By360)
 {
-    CorvaneReleaseSlider slider (parameter (release));
-    slider.setSize (100, 360);
 
     const struct { float value; juce::Rectangle<float> bar; const char* y; const char* h; } cases[] = {
         { 0.0f, { 13.0f, 313.0f, 74.0f, 38.0f }, "Y:313.000000", "H:38.000000" },
@@ -81,7 +87,7 @@ TEST_F (SliderTest, RisingBarGeometryAndDebugLinesAt100By360)
     {
         setNormalised (release, c.value);
         LogCapture log;
-        const auto bar = paintedBar (slider);
+        const auto bar = paintedBar (rising);
 
         EXPECT_EQ (bar.path, roundedBar (c.bar, 24.0f)) << "value " << c.value << ", bar at " << bar.path.getBounds().toString();
         EXPECT_EQ (log.lines, juce::StringArray ({ c.y, c.h })) << log.lines.joinIntoString (" | ");
@@ -90,10 +96,6 @@ TEST_F (SliderTest, RisingBarGeometryAndDebugLinesAt100By360)
 
 TEST_F (SliderTest, OnlyTheRisingBarWritesDebugLinesAtEveryPaint)
 {
-    CorvaneSlider hanging (parameter (threshold));
-    CorvaneReleaseSlider rising (parameter (release));
-    hanging.setSize (100, 360);
-    rising.setSize (100, 360);
 
     LogCapture log;
     Rendering first (hanging);
@@ -106,10 +108,6 @@ TEST_F (SliderTest, OnlyTheRisingBarWritesDebugLinesAtEveryPaint)
 
 TEST_F (SliderTest, CornerSizeIsReadAtPaint)
 {
-    CorvaneSlider hanging (parameter (threshold));
-    CorvaneReleaseSlider rising (parameter (release));
-    hanging.setSize (100, 360);
-    rising.setSize (100, 360);
     setNormalised (threshold, 1.0f);
     setNormalised (release, 1.0f);
 
@@ -137,10 +135,6 @@ TEST_F (SliderTest, CornerSizeIsReadAtPaint)
 
 TEST_F (SliderTest, NinetyPixelDragsOnA360PixelSlider)
 {
-    CorvaneSlider hanging (parameter (threshold));
-    CorvaneReleaseSlider rising (parameter (release));
-    hanging.setSize (100, 360);
-    rising.setSize (100, 360);
 
     setNormalised (threshold, 0.25f);
     drag (hanging, 100.0f, { 190.0f });
@@ -158,8 +152,6 @@ TEST_F (SliderTest, NinetyPixelDragsOnA360PixelSlider)
 
 TEST_F (SliderTest, DragHoldsAtTheEndsAndTurnsBackAtOnce)
 {
-    CorvaneSlider hanging (parameter (threshold));
-    hanging.setSize (100, 360);
     setNormalised (threshold, 0.25f);
 
     // Down past the end, further down, then 36 px back up: 0.9 at once.
@@ -168,8 +160,6 @@ TEST_F (SliderTest, DragHoldsAtTheEndsAndTurnsBackAtOnce)
     hanging.mouseDrag (mouseAt (hanging, { 50.0f, 414.0f }));
     EXPECT_FLOAT_EQ (parameter (threshold)->getValue(), 0.9f);
 
-    CorvaneReleaseSlider rising (parameter (release));
-    rising.setSize (100, 360);
     setNormalised (release, 0.5f);
 
     // Down past the bottom, then 36 px back up: 0.1 at once.
@@ -181,51 +171,50 @@ TEST_F (SliderTest, DragHoldsAtTheEndsAndTurnsBackAtOnce)
 
 TEST_F (SliderTest, EveryDragEventWritesWithoutAGestureAndAPressWritesNothing)
 {
-    CorvaneSlider hanging (parameter (ceiling));
-    hanging.setSize (100, 360);
+    CorvaneSlider ceilingSlider (parameter (ceiling));
+    ceilingSlider.setSize (100, 360);
     setNormalised (ceiling, 0.25f);
 
     HostRecorder host (processor);
 
-    hanging.mouseDown (mouseAt (hanging, { 50.0f, 100.0f }));
+    ceilingSlider.mouseDown (mouseAt (ceilingSlider, { 50.0f, 100.0f }));
     EXPECT_TRUE (host.events.isEmpty());
-    EXPECT_FLOAT_EQ (paintedBar (hanging).path.getBounds().getHeight(), 30.0f + 312.0f * 0.25f);
+    EXPECT_FLOAT_EQ (paintedBar (ceilingSlider).path.getBounds().getHeight(), 30.0f + 312.0f * 0.25f);
 
     // Sideways only: the unchanged value is written back and announced once.
-    hanging.mouseDrag (mouseAt (hanging, { 80.0f, 100.0f }));
+    ceilingSlider.mouseDrag (mouseAt (ceilingSlider, { 80.0f, 100.0f }));
     EXPECT_EQ (host.events, juce::StringArray ({ "value 1 0.250" }));
 
-    hanging.mouseDrag (mouseAt (hanging, { 80.0f, 136.0f }));
-    hanging.mouseDrag (mouseAt (hanging, { 80.0f, 172.0f }));
+    ceilingSlider.mouseDrag (mouseAt (ceilingSlider, { 80.0f, 136.0f }));
+    ceilingSlider.mouseDrag (mouseAt (ceilingSlider, { 80.0f, 172.0f }));
     EXPECT_EQ (host.events, juce::StringArray ({ "value 1 0.250", "value 1 0.350", "value 1 0.450" }))
         << host.events.joinIntoString (" | ");
 }
 
 TEST_F (SliderTest, AValueSetElsewhereRepaintsTheBarWithTheNormalisedValue)
 {
-    CorvaneSlider hanging (parameter (threshold));
-    CorvaneReleaseSlider rising (parameter (release));
-    hanging.setSize (100, 360);
-    rising.setSize (100, 360);
 
     // 20 dB is normalised 0.5; the denormalised 20 handed to the callback
     // would fill the whole track if it were used.
+    auto& hangingRepaints = RepaintCounter::install (hanging);
     setPlain (threshold, 20.0f);
+    EXPECT_EQ (hangingRepaints.count, 1);
     EXPECT_FLOAT_EQ (paintedBar (hanging).path.getBounds().getHeight(), 186.0f);
 
     // From another thread the change arrives through the message loop.
+    auto& risingRepaints = RepaintCounter::install (rising);
     std::thread automation ([this] { parameter (release)->setValueNotifyingHost (0.5f); });
     automation.join();
     LogCapture quiet;
+    EXPECT_EQ (risingRepaints.count, 0);
     EXPECT_FLOAT_EQ (paintedBar (rising).path.getBounds().getHeight(), 38.0f);
     deliverMessages();
+    EXPECT_EQ (risingRepaints.count, 1);
     EXPECT_NEAR (paintedBar (rising).path.getBounds().getHeight(), 190.0f, 1.0e-3f);
 }
 
 TEST_F (SliderTest, TrackImageIsDrawnBehindTheBar)
 {
-    CorvaneSlider hanging (parameter (threshold));
-    hanging.setSize (100, 360);
 
     Rendering rendering (hanging);
     // Below the shortest bar, the track shows and is not the bar's colour.

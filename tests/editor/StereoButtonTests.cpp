@@ -125,8 +125,10 @@ TEST_F (StereoButtonTest, EveryPressAndReleaseTogglesOnceWhereverAndWhicheverBut
 TEST_F (StereoButtonTest, AutomationRepaintsWithoutTouchingThePress)
 {
     auto button = makeButton (true);
+    auto& repaints = RepaintCounter::install (*button);
 
     parameter (stereo)->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (repaints.count, 1);
     EXPECT_TRUE (shows (*button, Picture::on));
 
     press (*button);
