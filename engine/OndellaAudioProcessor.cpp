@@ -24,6 +24,10 @@ OndellaAudioProcessor::OndellaAudioProcessor()
     for (int index = 0; index < 4; ++index)
         parameterList.push_back (valueTreeState.getParameter (parameterIdForIndex (index)));
 
+    // All four are made as AudioParameterFloat by createParameterLayout.
+    for (size_t index = 0; index < floatParameters.size(); ++index)
+        floatParameters[index] = dynamic_cast<juce::AudioParameterFloat*> (parameterList[index]);
+
     // Settles the choice of gain arithmetic here rather than on the audio thread.
     GainComputerKernel::isVectorised();
 }
@@ -153,8 +157,9 @@ void OndellaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     if (envelopeBuffer.getNumSamples() != samplesPerBlock || envelopeBuffer.getNumChannels() != maxChannels)
         envelopeBuffer.setSize (maxChannels, samplesPerBlock, false, false, true);
 
-    // Shrinking keeps the vector's storage, like the buffers above.
-    gainSegments.resize ((size_t) juce::jmax (samplesPerBlock, 0));
+    // One run per sample at most, after the one the block starts with.
+    // Shrinking keeps the storage, like the buffers above.
+    gainSegments.resize ((size_t) juce::jmax (samplesPerBlock, 0) + 1);
 
     // The release coefficient depends on the rate as well.
     releaseReading = noReading;
@@ -171,9 +176,12 @@ void OndellaAudioProcessor::measureLatency (double, int)
 }
 
 //==============================================================================
-float OndellaAudioProcessor::valueOfParameter (int index, float normalisedValue) const
+float OndellaAudioProcessor::valueOfParameter (int index, float storedValue) const
 {
-    return parameterList[(size_t) index]->convertFrom0to1 (normalisedValue);
+    // getValue is convertTo0to1 of the stored value; the limiter then takes
+    // convertFrom0to1 of that. Both are pure functions of the stored bits.
+    auto* parameter = floatParameters[(size_t) index];
+    return parameter->convertFrom0to1 (parameter->convertTo0to1 (storedValue));
 }
 
 void OndellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -231,60 +239,59 @@ void OndellaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }
 
+#if defined(__GNUC__)
+ #define VORIN_UNLIKELY(condition) __builtin_expect (! ! (condition), 0)
+#else
+ #define VORIN_UNLIKELY(condition) (condition)
+#endif
+
 namespace
 {
-std::uint64_t readingOf (float normalisedValue) noexcept
+std::uint64_t readingOf (float storedValue) noexcept
 {
     std::uint32_t bits;
-    std::memcpy (&bits, &normalisedValue, sizeof bits);
+    std::memcpy (&bits, &storedValue, sizeof bits);
     return bits;
 }
 } // namespace
 
-float OndellaAudioProcessor::releaseCoefficientFor (float normalisedRelease)
+float OndellaAudioProcessor::linkFor (float storedStereo)
 {
-    const auto reading = readingOf (normalisedRelease);
+    stereoReading = readingOf (storedStereo);
+    stereoLink = floatParameters[stereoIndex]->convertTo0to1 (storedStereo);
+    return stereoLink;
+}
 
-    if (reading != releaseReading)
-    {
-        releaseReading = reading;
-        const float releaseMs = valueOfParameter (releaseIndex, normalisedRelease);
-        releaseCoefficient = (float) std::exp (-1.0 / ((double) releaseMs * preparedSampleRate / 1000.0));
-    }
-
+float OndellaAudioProcessor::releaseCoefficientFor (float storedRelease)
+{
+    releaseReading = readingOf (storedRelease);
+    const float releaseMs = valueOfParameter (releaseIndex, storedRelease);
+    releaseCoefficient = (float) std::exp (-1.0 / ((double) releaseMs * preparedSampleRate / 1000.0));
     return releaseCoefficient;
 }
 
-void OndellaAudioProcessor::trackGainSettings (int sampleIndex, float normalisedThreshold, float normalisedCeiling)
+void OndellaAudioProcessor::trackGainSettings (int sampleIndex, float storedThreshold, float storedCeiling)
 {
-    const auto threshold = readingOf (normalisedThreshold);
-    const auto ceiling = readingOf (normalisedCeiling);
-    const bool changed = threshold != thresholdReading || ceiling != ceilingReading;
-
-    if (changed)
-    {
-        thresholdReading = threshold;
-        ceilingReading = ceiling;
-        gainSettings = GainComputerKernel::makeSettings (valueOfParameter (thresholdIndex, normalisedThreshold),
-                                                         valueOfParameter (ceilingIndex, normalisedCeiling));
-    }
-
-    if (changed || numGainSegments == 0)
-        gainSegments[(size_t) numGainSegments++] = { sampleIndex, gainSettings };
+    thresholdReading = readingOf (storedThreshold);
+    ceilingReading = readingOf (storedCeiling);
+    gainSettings = GainComputerKernel::makeSettings (valueOfParameter (thresholdIndex, storedThreshold),
+                                                     valueOfParameter (ceilingIndex, storedCeiling));
+    gainSegments[(size_t) numGainSegments++] = { sampleIndex, gainSettings };
 }
 
 void OndellaAudioProcessor::updateEnvelope (float& envelopeValue, float input, float coefficient) noexcept
 {
-    // Both branches are formed and one is kept: noise makes the attack test
-    // unpredictable, and a mispredicted branch costs more than the product.
+    // Attack when the input is above the envelope, release otherwise. The
+    // release step lands at or below the input exactly when the input is
+    // above the envelope, so the larger of the two is the same choice with
+    // no branch to mispredict on noise.
     const float released = coefficient * (envelopeValue - input) + input;
-    envelopeValue = input > envelopeValue ? input : released;
+    envelopeValue = juce::jmax (released, input);
 }
 
 void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
 {
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
-    numGainSegments = 0;
     blockFullyLinked = true;
 
     if (numChannels == 0 || preparedBlockSize == 0)
@@ -300,19 +307,37 @@ void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
     float* leftLevel = envelopeBuffer.getWritePointer (0);
     float* rightLevel = envelopeBuffer.getWritePointer (1);
 
-    auto* stereoParameter = parameterList[stereoIndex];
-    auto* releaseParameter = parameterList[releaseIndex];
-    auto* thresholdParameter = parameterList[thresholdIndex];
-    auto* ceilingParameter = parameterList[ceilingIndex];
+    const auto& stereoParameter = *floatParameters[stereoIndex];
+    const auto& releaseParameter = *floatParameters[releaseIndex];
+    const auto& thresholdParameter = *floatParameters[thresholdIndex];
+    const auto& ceilingParameter = *floatParameters[ceilingIndex];
 
     float leftEnvelope = envelope[0];
     float rightEnvelope = envelope[1];
 
+    // The first run of the block starts with the settings in force; a value
+    // read at sample 0 that differs opens a second run, the first one empty.
+    gainSegments[0] = { 0, gainSettings };
+    numGainSegments = 1;
+
+    float link = stereoLink;
+    float coefficient = releaseCoefficient;
+
     for (int i = 0; i < preparedBlockSize; ++i)
     {
-        const float link = stereoParameter->getValue();
-        const float coefficient = releaseCoefficientFor (releaseParameter->getValue());
-        trackGainSettings (i, thresholdParameter->getValue(), ceilingParameter->getValue());
+        // get() is the atomic load inside getValue, without its conversion;
+        // a value whose bits are unchanged needs no conversion either.
+        const float stereo = stereoParameter.get();
+        const float release = releaseParameter.get();
+        const float threshold = thresholdParameter.get();
+        const float ceiling = ceilingParameter.get();
+
+        if (VORIN_UNLIKELY (readingOf (stereo) != stereoReading))
+            link = linkFor (stereo);
+        if (VORIN_UNLIKELY (readingOf (release) != releaseReading))
+            coefficient = releaseCoefficientFor (release);
+        if (VORIN_UNLIKELY (readingOf (threshold) != thresholdReading || readingOf (ceiling) != ceilingReading))
+            trackGainSettings (i, threshold, ceiling);
 
         if (link == 0.0f)
         {

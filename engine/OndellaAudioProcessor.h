@@ -69,9 +69,13 @@ private:
     juce::AudioBuffer<float> gainBuffer;
     juce::AudioBuffer<float> envelopeBuffer;
 
-    // Parameters are read at every sample; what follows from a value (and the
-    // rate) is worked out again only when the value's bits change.
+    // Parameters are read at every sample, straight from the value that
+    // getValue would convert; what follows from a value (and the rate) is
+    // worked out again only when the value's bits change.
+    std::array<juce::AudioParameterFloat*, 4> floatParameters {};
     static constexpr std::uint64_t noReading = ~std::uint64_t { 0 };
+    std::uint64_t stereoReading = noReading;
+    float stereoLink = 0.0f;
     std::uint64_t releaseReading = noReading;
     float releaseCoefficient = 0.0f;
     std::uint64_t thresholdReading = noReading;
@@ -79,7 +83,7 @@ private:
     GainComputerKernel::Settings gainSettings;
 
     // Runs of samples that share one threshold and ceiling, in block order;
-    // sized at preparation (at most one run per sample).
+    // sized at preparation.
     struct GainSegment
     {
         int start = 0;
@@ -100,10 +104,11 @@ private:
 
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
 
-    float valueOfParameter (int index, float normalisedValue) const;
+    float valueOfParameter (int index, float storedValue) const;
     void process (juce::AudioBuffer<float>& buffer);
-    float releaseCoefficientFor (float normalisedRelease);
-    void trackGainSettings (int sampleIndex, float normalisedThreshold, float normalisedCeiling);
+    float linkFor (float storedStereo);
+    float releaseCoefficientFor (float storedRelease);
+    void trackGainSettings (int sampleIndex, float storedThreshold, float storedCeiling);
     static void updateEnvelope (float& envelopeValue, float input, float coefficient) noexcept;
     void computeGains (juce::AudioBuffer<float>& buffer);
     void measureLatency (double sampleRate, int numSamples);
