@@ -26,6 +26,16 @@ if(NOT VORIN_MINGW_ZLIB_INCLUDE_DIR OR NOT VORIN_MINGW_ZLIB_LIBRARY)
     message(FATAL_ERROR "zlib for MinGW-w64 was not found: run scripts/setup (libz-mingw-w64-dev).")
 endif()
 
+# fst-dev's VST2 declarations are plain headers, the same for every target,
+# but they live in the build machine's include folder, which the cross search
+# does not see: look there for them once, before the VST2 set-up does.
+get_filename_component(_vorin_host_prefix "${CMAKE_ROOT}/../.." ABSOLUTE)
+find_path(VORIN_FST_INCLUDE_DIR
+    NAMES pluginterfaces/fst/fst.h
+    PATHS "${_vorin_host_prefix}/include"
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+    DOC "Folder holding fst-dev's pluginterfaces/fst/")
+
 set(_vorin_deps "${CMAKE_BINARY_DIR}/mingw-deps")
 set(_vorin_prefix "${_vorin_deps}/prefix")
 set(_vorin_fetch "${CMAKE_CURRENT_LIST_DIR}/fetch-debian-source")
@@ -111,6 +121,7 @@ target_link_libraries(juce_graphics INTERFACE VorinMinGWImageLibraries)
 target_compile_options(juce_graphics INTERFACE
     "$<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_CURRENT_LIST_DIR}/JpegBoolean.h>")
 
+unset(_vorin_host_prefix)
 unset(_vorin_deps)
 unset(_vorin_prefix)
 unset(_vorin_fetch)
