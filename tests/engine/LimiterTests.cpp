@@ -214,3 +214,22 @@ TEST_F (LimiterTest, OutputNeverExceedsTheCeilingAtTheParameterCorners)
                     }
                 }
 }
+
+TEST_F (LimiterTest, HostBypassPassesAudioAndShowsNoReduction)
+{
+    prepare (48000.0, 64);
+    juce::AudioBuffer<float> loud (2, 64);
+    for (int i = 0; i < 64; ++i)
+        loud.setSample (0, i, 4.0f), loud.setSample (1, i, -4.0f);
+    juce::AudioBuffer<float> input (loud);
+    process (loud);
+    ASSERT_GT (pairLeft(), 10.0f);
+
+    juce::AudioBuffer<float> bypassed (input);
+    processor->processBlockBypassed (bypassed, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (bypassed.getSample (ch, i), input.getSample (ch, i));
+    EXPECT_EQ (pairLeft(), 0.0f);
+    EXPECT_EQ (pairRight(), 0.0f);
+}

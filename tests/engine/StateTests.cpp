@@ -96,6 +96,8 @@ TEST_F (StateTest, RestoreCases)
         { "length negative", blockWithText (element (fourAttributes), 0x21324356, (int) 0x80000010), unchanged },
         { "length beyond data", blockWithText (element (fourAttributes), 0x21324356, 100000), restored },
         { "xml cut off", truncated(), unchanged },
+        { "xml cut inside a value", blockWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MORVEL threshold=\"0.1"), unchanged },
+        { "element never closed", blockWithText ("<MORVEL threshold=\"0.1\" ceiling=\"0.2\">"), unchanged },
         { "not xml", blockWithText ("hello"), unchanged },
         { "other tag", blockWithText (element (fourAttributes, "OTHER")), restored },
         { "release missing", blockWithText (element ("threshold=\"0.1\" ceiling=\"0.2\" stereo=\"1\"")), { 0.1f, 0.2f, 0.0f, 1.0f } },

@@ -111,7 +111,8 @@ TEST_F (WindowsModule, IdentifiesItselfAsTheLinuxModuleDoes)
 
     EXPECT_EQ (windows["name"].toString(), "Corvane Studio Vorin Limiter");
     EXPECT_EQ (windows["manufacturer"].toString(), "Corvane Studio");
-    EXPECT_EQ (windows["version"].toString(), "1.0.0");
+    // JUCE's VST2 host spells the vendor version 0x10000 in four parts.
+    EXPECT_EQ (windows["version"].toString(), wineTestOptions.format == "VST" ? "1.0.0.0" : "1.0.0");
     EXPECT_EQ ((int) windows["inputs"], 2);
     EXPECT_EQ ((int) windows["outputs"], 2);
     EXPECT_EQ ((int) windows["latency"], 0);

@@ -1,0 +1,224 @@
+#include "HostedPlugin.h"
+#include "OndellaAudioProcessor.h"
+#include "TestSignal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ModuleKind
+{
+    const char* formatName;
+    const char* pathVariable;
+    const char* versionText; // JUCE's VST2 host spells vendor version 0x10000 with four parts
+};
+
+bool isVst2 (const ModuleKind& kind) { return juce::String (kind.formatName) == "VST"; }
+
+std::ostream& operator<< (std::ostream& out, const ModuleKind& kind) { return out << kind.formatName; }
+
+struct ModuleTest : public ::testing::TestWithParam<ModuleKind>
+{
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 256;
+
+    juce::String modulePath;
+
+    void SetUp() override
+    {
+        modulePath = HostedPlugin::modulePathFromEnvironment (GetParam().pathVariable);
+        if (modulePath.isEmpty())
+            GTEST_SKIP() << GetParam().pathVariable << " is not set";
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        auto instance = HostedPlugin::load (GetParam().formatName, modulePath, rate, blockSize);
+        if (instance != nullptr)
+        {
+            instance->enableAllBuses();
+            instance->setPlayConfigDetails (2, 2, rate, blockSize);
+            instance->prepareToPlay (rate, blockSize);
+        }
+        return instance;
+    }
+};
+} // namespace
+
+TEST_P (ModuleTest, IdentityAsTheHostSeesIt)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto description = instance->getPluginDescription();
+
+    EXPECT_EQ (description.name, "Corvane Studio Vorin Limiter");
+    EXPECT_EQ (description.manufacturerName, "Corvane Studio");
+    EXPECT_EQ (description.version, GetParam().versionText);
+
+    if (isVst2 (GetParam()))
+    {
+        // JUCE's VST2 host names a plug-in after its file; the effect's own name is the descriptive one.
+        EXPECT_EQ (description.descriptiveName, "Corvane Studio Vorin Limiter");
+        EXPECT_EQ (description.uniqueId, 0x4A756E30); // "Jun0"
+        EXPECT_EQ (description.category, "Effect");
+    }
+    EXPECT_EQ (description.pluginFormatName, GetParam().formatName);
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (instance->getName(), "Corvane Studio Vorin Limiter");
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+}
+
+TEST_P (ModuleTest, LayoutsOfferedAreMonoAndStereoOnly)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->releaseResources();
+
+    using Set = juce::AudioChannelSet;
+    auto layout = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+
+    // JUCE's VST2 host answers this from the pin counts alone, without asking
+    // the plug-in; Vst2EffectTests puts the question to the VST2 effect itself.
+    if (! isVst2 (GetParam()))
+    {
+        EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    }
+}
+
+TEST_P (ModuleTest, FourParametersWithTheirNamesUnitsAndTexts)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = HostedPlugin::ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), 4);
+
+    struct Row { const char* name; const char* unit; const char* text0; const char* text05; const char* text1; };
+    const Row rows[] = {
+        { "Threshold", "dB", "0.00", "20.00", "40.00" },
+        { "Ceiling", "dB", "0.00", "20.00", "40.00" },
+        { "Release", "ms", "0.10", "100.05", "200.00" },
+        { "Stereo", "", "0.00", "1.00", "1.00" },
+    };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (rows[i].name);
+        auto* p = parameters[i];
+        EXPECT_EQ (p->getName (100), rows[i].name);
+        EXPECT_EQ (p->getLabel(), rows[i].unit);
+        EXPECT_EQ (p->getValue(), 0.0f);
+        EXPECT_EQ (p->getDefaultValue(), 0.0f);
+        EXPECT_TRUE (p->isAutomatable());
+
+        // VST2 shows only the current value as text, so both formats are
+        // read that way; VST3 can also turn any value into text.
+        const std::pair<float, const char*> texts[] = { { 0.5f, rows[i].text05 }, { 1.0f, rows[i].text1 }, { 0.0f, rows[i].text0 } };
+        for (const auto& [value, text] : texts)
+        {
+            p->setValueNotifyingHost (value);
+            EXPECT_EQ (p->getCurrentValueAsText(), text) << value;
+
+            if (! isVst2 (GetParam()))
+            {
+                EXPECT_EQ (p->getText (value, 100), text) << value;
+            }
+        }
+    }
+
+    // Beyond the four, a VST3 host sees only the wrapper's bypass switch,
+    // which it shows as its own bypass rather than as a parameter.
+    const int wrapperExtras = instance->getParameters().size() - 4;
+    if (juce::String (GetParam().formatName) == "VST3")
+    {
+        ASSERT_EQ (wrapperExtras, 1);
+        ASSERT_NE (instance->getBypassParameter(), nullptr);
+        EXPECT_EQ (instance->getBypassParameter()->getName (100), "Bypass");
+    }
+    else
+    {
+        EXPECT_EQ (wrapperExtras, 0);
+    }
+
+    // VST2 has no way to hand the plug-in a typed text.
+    if (isVst2 (GetParam()))
+        return;
+
+    EXPECT_EQ (parameters[0]->getValueForText ("55"), 1.0f);
+    EXPECT_EQ (parameters[0]->getValueForText ("-3"), 0.0f);
+    EXPECT_EQ (parameters[2]->getValueForText ("abc"), 0.0f);
+}
+
+TEST_P (ModuleTest, AudioIsBitIdenticalToTheEngineLinkedDirectly)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    OndellaAudioProcessor engine;
+    engine.setPlayConfigDetails (2, 2, rate, blockSize);
+    engine.prepareToPlay (rate, blockSize);
+
+    const float settings[][4] = { { 0.3f, 0.1f, 0.05f, 0.0f }, { 0.5f, 0.0f, 0.4f, 1.0f } };
+    const auto hostedParameters = HostedPlugin::ownParameters (*instance);
+    ASSERT_EQ (hostedParameters.size(), 4);
+
+    for (const auto& setting : settings)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            hostedParameters[i]->setValueNotifyingHost (setting[i]);
+            engine.parameterList[(size_t) i]->setValueNotifyingHost (setting[i]);
+        }
+
+        auto hosted = TestSignal::bursts (2, 20000);
+        auto direct = TestSignal::bursts (2, 20000);
+        TestSignal::processInBlocks (*instance, hosted, blockSize);
+        TestSignal::processInBlocks (engine, direct, blockSize);
+
+        EXPECT_TRUE (TestSignal::bitsOf (hosted) == TestSignal::bitsOf (direct)) << "settings " << setting[0] << " " << setting[3];
+        const float ceilingGain = std::pow (10.0f, -setting[1] * 40.0f / 20.0f);
+        EXPECT_LE (hosted.getMagnitude (0, 0, hosted.getNumSamples()), ceilingGain * 1.0001f); // it did limit
+    }
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+}
+
+TEST_P (ModuleTest, StateSavedThroughTheHostRestoresInANewInstance)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    auto firstParameters = HostedPlugin::ownParameters (*first);
+    const float values[] = { 0.3f, 0.7f, 0.125f, 1.0f };
+    for (int i = 0; i < 4; ++i)
+        firstParameters[i]->setValueNotifyingHost (values[i]);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    auto secondParameters = HostedPlugin::ownParameters (*second);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (secondParameters[i]->getValue(), firstParameters[i]->getValue()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Modules,
+                          ModuleTest,
+                          ::testing::Values (ModuleKind { "VST3", "VORIN_VST3_PATH", "1.0.0" },
+                                             ModuleKind { "VST", "VORIN_VST2_PATH", "1.0.0.0" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
