@@ -1,6 +1,7 @@
 #include "OndellaAudioProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -335,7 +336,17 @@ std::unique_ptr<juce::XmlElement> OndellaAudioProcessor::parseStateBlock (const 
     if (textLength <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, textLength));
+    // A zero byte ends the text.
+    int textBytes = juce::jmin (sizeInBytes - 8, textLength);
+    if (const auto* zero = std::memchr (bytes + 8, 0, (size_t) textBytes))
+        textBytes = (int) (static_cast<const char*> (zero) - (bytes + 8));
+
+    // Bytes that are not UTF-8 make no XML; JUCE's text classes would also
+    // read past their end while stepping over such a sequence.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textBytes))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, textBytes);
 
     juce::XmlDocument document (text);
     auto element = document.getDocumentElement();

@@ -2,18 +2,23 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace
 {
-juce::MemoryBlock blockWithText (const juce::String& xmlText, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
+juce::MemoryBlock blockWithBytes (const std::string& utf8, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
 {
     juce::MemoryOutputStream out;
     out.writeInt ((int) magic);
-    const auto utf8 = xmlText.toStdString();
     out.writeInt (lengthOverride.value_or ((int) utf8.size()));
     out.write (utf8.data(), utf8.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blockWithText (const juce::String& xmlText, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
+{
+    return blockWithBytes (xmlText.toStdString(), magic, lengthOverride);
 }
 
 juce::String element (const juce::String& attributes, const juce::String& tag = "MORVEL")
@@ -84,6 +89,14 @@ TEST_F (StateTest, RestoreCases)
         std::array<float, 4> expected;
     };
 
+    // Bytes that are no UTF-8 inside an attribute value and a name.
+    auto notUtf8 = [&] (const char* insertBefore)
+    {
+        auto text = element (fourAttributes).toStdString();
+        text.insert (text.find (insertBefore), "\xff\xff\xff\xff\xfe");
+        return blockWithBytes (text);
+    };
+
     const std::array<float, 4> unchanged { before[0], before[1], before[2], before[3] };
     const std::array<float, 4> restored { 0.1f, 0.2f, 0.25f, 1.0f };
 
@@ -103,6 +116,8 @@ TEST_F (StateTest, RestoreCases)
         { "release missing", blockWithText (element ("threshold=\"0.1\" ceiling=\"0.2\" stereo=\"1\"")), { 0.1f, 0.2f, 0.0f, 1.0f } },
         { "out of range and text", blockWithText (element ("threshold=\"2.5\" ceiling=\"abc\" release=\"-1\" stereo=\"0.4\"")), { 1.0f, 0.0f, 0.0f, 0.0f } },
         { "wrong case ignored", blockWithText (element ("Threshold=\"0.9\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
+        { "not utf-8 in a value", notUtf8 ("5\" stereo"), unchanged },
+        { "not utf-8 in a name", notUtf8 ("ceiling"), unchanged },
         { "nan", blockWithText (element ("threshold=\"nan\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
     };
 
