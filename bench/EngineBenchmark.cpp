@@ -1,4 +1,5 @@
-// processBlock cost of the engine linked directly, in ns per stereo frame.
+// processBlock of the engine linked directly, in ns per stereo frame, at a
+// few block sizes, linked and unlinked. Figures only: nothing here fails.
 #include "OndellaAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -16,32 +17,54 @@ void processBlockCost (benchmark::State& state)
     OndellaAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
     processor.prepareToPlay (48000.0, blockSize);
-    processor.parameterList[0]->setValueNotifyingHost (0.3f);  // threshold 12 dB
-    processor.parameterList[1]->setValueNotifyingHost (0.025f); // ceiling 1 dB
-    processor.parameterList[2]->setValueNotifyingHost (0.25f);
+
+    // Threshold and ceiling at 1 dB: the output is held at -1 dBFS.
+    auto setPlain = [&] (int index, float value)
+    {
+        auto* parameter = processor.parameterList[(size_t) index];
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    setPlain (0, 1.0f);
+    setPlain (1, 1.0f);
+    setPlain (2, 50.0f);
     processor.parameterList[3]->setValueNotifyingHost (linked ? 1.0f : 0.0f);
 
-    // Noise peaking at +6 dBFS, so the limiter works on most samples.
-    juce::AudioBuffer<float> source (2, blockSize);
+    // Noise peaking at +6 dBFS with gaps, a second of it, played in a loop.
+    constexpr int sourceLength = 48000;
+    juce::AudioBuffer<float> source (2, sourceLength);
     std::mt19937 rng (1);
     std::uniform_real_distribution<float> dist (-2.0f, 2.0f);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            source.setSample (ch, i, dist (rng));
+    for (int i = 0; i < source.getNumSamples(); ++i)
+    {
+        const float gap = (i / 4800) % 4 == 3 ? 0.0f : 1.0f;
+        source.setSample (0, i, dist (rng) * gap);
+        source.setSample (1, i, dist (rng) * gap);
+    }
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    // Blocks are processed in place in a working copy, refreshed (untimed)
+    // each time the loop comes round, so every block sees the source signal.
+    juce::AudioBuffer<float> working (source);
     juce::MidiBuffer midi;
+    int position = 0;
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (source, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        if (position + blockSize > sourceLength)
+        {
+            state.PauseTiming();
+            working.makeCopyOf (source, true);
+            position = 0;
+            state.ResumeTiming();
+        }
+
+        juce::AudioBuffer<float> block (working.getArrayOfWritePointers(), 2, position, blockSize);
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (working.getReadPointer (0));
+        position += blockSize;
     }
 
-    // Seconds per stereo frame; the report prints it with an SI prefix (n = ns).
-    state.counters["per_frame"] = benchmark::Counter ((double) blockSize,
-                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

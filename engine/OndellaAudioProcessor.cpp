@@ -23,6 +23,13 @@ OndellaAudioProcessor::OndellaAudioProcessor()
 
     for (int index = 0; index < 4; ++index)
         parameterList.push_back (valueTreeState.getParameter (parameterIdForIndex (index)));
+
+    // All four are made as AudioParameterFloat by createParameterLayout.
+    for (size_t index = 0; index < floatParameters.size(); ++index)
+        floatParameters[index] = dynamic_cast<juce::AudioParameterFloat*> (parameterList[index]);
+
+    // Settles the choice of gain arithmetic here rather than on the audio thread.
+    GainComputerKernel::isVectorised();
 }
 
 OndellaAudioProcessor::~OndellaAudioProcessor() = default;
@@ -150,6 +157,13 @@ void OndellaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     if (envelopeBuffer.getNumSamples() != samplesPerBlock || envelopeBuffer.getNumChannels() != maxChannels)
         envelopeBuffer.setSize (maxChannels, samplesPerBlock, false, false, true);
 
+    // One run per sample at most, after the one the block starts with.
+    // Shrinking keeps the storage, like the buffers above.
+    gainSegments.resize ((size_t) juce::jmax (samplesPerBlock, 0) + 1);
+
+    // The release coefficient depends on the rate as well.
+    releaseReading = noReading;
+
     measureLatency (sampleRate, samplesPerBlock);
 }
 
@@ -162,10 +176,12 @@ void OndellaAudioProcessor::measureLatency (double, int)
 }
 
 //==============================================================================
-float OndellaAudioProcessor::valueOfParameter (int index) const
+float OndellaAudioProcessor::valueOfParameter (int index, float storedValue) const
 {
-    auto* parameter = parameterList[(size_t) index];
-    return parameter->convertFrom0to1 (parameter->getValue());
+    // getValue is convertTo0to1 of the stored value; the limiter then takes
+    // convertFrom0to1 of that. Both are pure functions of the stored bits.
+    auto* parameter = floatParameters[(size_t) index];
+    return parameter->convertFrom0to1 (parameter->convertTo0to1 (storedValue));
 }
 
 void OndellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -182,15 +198,30 @@ void OndellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         buffer.clear (channel, 0, numSamples);
 
     // One NaN would freeze the envelope and one infinity would mute the
-    // instance for good: such samples go through as silence.
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    // instance for good: such samples go through as silence. Looking costs a
+    // read of the block; writing happens only when there is something to mend.
+    if (! buffer.hasBeenCleared())
     {
-        const float* read = buffer.getReadPointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
-            if (! std::isfinite (read[i]))
-                buffer.getWritePointer (channel)[i] = 0.0f;
+            const float* read = buffer.getReadPointer (channel);
+            std::uint32_t nonFinite = 0;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, read + i, sizeof bits);
+                nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+            }
+
+            if (nonFinite != 0)
+            {
+                float* write = buffer.getWritePointer (channel);
+
+                for (int i = 0; i < numSamples; ++i)
+                    if (! std::isfinite (write[i]))
+                        write[i] = 0.0f;
+            }
         }
     }
 
@@ -208,102 +239,169 @@ void OndellaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }
 
+#if defined(__GNUC__)
+ #define VORIN_UNLIKELY(condition) __builtin_expect (! ! (condition), 0)
+#else
+ #define VORIN_UNLIKELY(condition) (condition)
+#endif
+
+namespace
+{
+std::uint64_t readingOf (float storedValue) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &storedValue, sizeof bits);
+    return bits;
+}
+} // namespace
+
+float OndellaAudioProcessor::linkFor (float storedStereo)
+{
+    stereoReading = readingOf (storedStereo);
+    stereoLink = floatParameters[stereoIndex]->convertTo0to1 (storedStereo);
+    return stereoLink;
+}
+
+float OndellaAudioProcessor::releaseCoefficientFor (float storedRelease)
+{
+    releaseReading = readingOf (storedRelease);
+    const float releaseMs = valueOfParameter (releaseIndex, storedRelease);
+    releaseCoefficient = (float) std::exp (-1.0 / ((double) releaseMs * preparedSampleRate / 1000.0));
+    return releaseCoefficient;
+}
+
+void OndellaAudioProcessor::trackGainSettings (int sampleIndex, float storedThreshold, float storedCeiling)
+{
+    thresholdReading = readingOf (storedThreshold);
+    ceilingReading = readingOf (storedCeiling);
+    gainSettings = GainComputerKernel::makeSettings (valueOfParameter (thresholdIndex, storedThreshold),
+                                                     valueOfParameter (ceilingIndex, storedCeiling));
+    gainSegments[(size_t) numGainSegments++] = { sampleIndex, gainSettings };
+}
+
+void OndellaAudioProcessor::updateEnvelope (float& envelopeValue, float input, float coefficient) noexcept
+{
+    // Attack when the input is above the envelope, release otherwise. The
+    // release step lands at or below the input exactly when the input is
+    // above the envelope, so the larger of the two is the same choice with
+    // no branch to mispredict on noise.
+    const float released = coefficient * (envelopeValue - input) + input;
+    envelopeValue = juce::jmax (released, input);
+}
+
 void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
 {
-    gainBuffer.makeCopyOf (buffer, true);
-
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+    blockFullyLinked = true;
+
+    if (numChannels == 0 || preparedBlockSize == 0)
+    {
+        blockGainReduction = { 0.0f, 0.0f };
+        return;
+    }
+
+    // The detector reads the block itself: nothing writes it before the
+    // gains are applied.
+    const float* left = buffer.getReadPointer (0);
+    const float* right = buffer.getReadPointer (numChannels - 1);
+    float* leftLevel = envelopeBuffer.getWritePointer (0);
+    float* rightLevel = envelopeBuffer.getWritePointer (1);
+
+    const auto& stereoParameter = *floatParameters[stereoIndex];
+    const auto& releaseParameter = *floatParameters[releaseIndex];
+    const auto& thresholdParameter = *floatParameters[thresholdIndex];
+    const auto& ceilingParameter = *floatParameters[ceilingIndex];
+
+    float leftEnvelope = envelope[0];
+    float rightEnvelope = envelope[1];
+
+    // The first run of the block starts with the settings in force; a value
+    // read at sample 0 that differs opens a second run, the first one empty.
+    gainSegments[0] = { 0, gainSettings };
+    numGainSegments = 1;
+
+    float link = stereoLink;
+    float coefficient = releaseCoefficient;
 
     for (int i = 0; i < preparedBlockSize; ++i)
     {
-        const float link = parameterList[stereoIndex]->getValue();
+        // get() is the atomic load inside getValue, without its conversion;
+        // a value whose bits are unchanged needs no conversion either.
+        const float stereo = stereoParameter.get();
+        const float release = releaseParameter.get();
+        const float threshold = thresholdParameter.get();
+        const float ceiling = ceilingParameter.get();
+
+        if (VORIN_UNLIKELY (readingOf (stereo) != stereoReading))
+            link = linkFor (stereo);
+        if (VORIN_UNLIKELY (readingOf (release) != releaseReading))
+            coefficient = releaseCoefficientFor (release);
+        if (VORIN_UNLIKELY (readingOf (threshold) != thresholdReading || readingOf (ceiling) != ceilingReading))
+            trackGainSettings (i, threshold, ceiling);
 
         if (link == 0.0f)
         {
-            for (int j = 0; j < numChannels; ++j)
-            {
-                updateEnvelope (envelope[(size_t) j], std::abs (gainBuffer.getSample (j, i)));
-                envelopeBuffer.setSample (j, i, envelope[(size_t) j]);
-            }
-        }
-        else if (numChannels > 0)
-        {
-            float input = std::abs (gainBuffer.getSample (0, i));
+            blockFullyLinked = false;
+            updateEnvelope (leftEnvelope, std::abs (left[i]), coefficient);
+            leftLevel[i] = leftEnvelope;
 
             if (numChannels > 1)
             {
-                const float right = std::abs (gainBuffer.getSample (1, i));
-                if (right > input)
-                    input = right;
+                updateEnvelope (rightEnvelope, std::abs (right[i]), coefficient);
+                rightLevel[i] = rightEnvelope;
             }
+        }
+        else
+        {
+            float input = std::abs (left[i]);
+            const float other = std::abs (right[i]);
+            if (other > input)
+                input = other;
 
-            updateEnvelope (envelope[0], input);
-
-            for (int j = 0; j < numChannels; ++j)
-                envelopeBuffer.setSample (j, i, envelope[0]);
+            updateEnvelope (leftEnvelope, input, coefficient);
+            leftLevel[i] = leftEnvelope;
+            rightLevel[i] = leftEnvelope;
         }
     }
+
+    envelope = { leftEnvelope, rightEnvelope };
 
     computeGains (buffer);
 
     for (int j = 0; j < numChannels; ++j)
-        juce::FloatVectorOperations::multiply (buffer.getWritePointer (j), gainBuffer.getReadPointer (j), preparedBlockSize);
-}
-
-void OndellaAudioProcessor::updateEnvelope (float& envelopeValue, float input)
-{
-    const float releaseMs = valueOfParameter (releaseIndex);
-
-    if (input > envelopeValue)
-    {
-        envelopeValue = input;
-        return;
-    }
-
-    const double coefficient = std::exp (-1.0 / ((double) releaseMs * preparedSampleRate / 1000.0));
-    const float k = (float) coefficient;
-    envelopeValue = k * (envelopeValue - input) + input;
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (j),
+                                               gainBuffer.getReadPointer (blockFullyLinked ? 0 : j),
+                                               preparedBlockSize);
 }
 
 void OndellaAudioProcessor::computeGains (juce::AudioBuffer<float>& buffer)
 {
-    blockGainReduction[0] = 0.0f;
-    blockGainReduction[1] = 0.0f;
+    blockGainReduction = { 0.0f, 0.0f };
 
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
 
-    for (int i = 0; i < preparedBlockSize; ++i)
+    // Linked samples carry one level for both channels, hence one gain.
+    const int channelsToCompute = blockFullyLinked ? 1 : numChannels;
+
+    for (int j = 0; j < channelsToCompute; ++j)
     {
-        for (int j = 0; j < numChannels; ++j)
+        const float* levels = envelopeBuffer.getReadPointer (j);
+        float* gains = gainBuffer.getWritePointer (j);
+        float lowest = 0.0f;
+
+        for (int s = 0; s < numGainSegments; ++s)
         {
-            const float threshold = valueOfParameter (thresholdIndex);
-
-            const float level = envelopeBuffer.getSample (j, i);
-            float levelDb = -100.0f;
-
-            if (level > 0.0f)
-            {
-                levelDb = 20.0f * log10f (level);
-                if (levelDb < -100.0f)
-                    levelDb = -100.0f;
-            }
-
-            float gainComputer = -threshold - levelDb;
-            if (! (gainComputer < 0.0f))
-                gainComputer = 0.0f;
-
-            auto& reduction = blockGainReduction[(size_t) j];
-            if (gainComputer < reduction)
-                reduction = gainComputer;
-
-            if (numChannels == 1)
-                blockGainReduction[1] = blockGainReduction[0];
-
-            const float ceiling = valueOfParameter (ceilingIndex);
-            const float gainDb = (valueOfParameter (thresholdIndex) - ceiling) + gainComputer;
-            gainBuffer.setSample (j, i, powf (10.0f, gainDb * 0.05f));
+            const auto& segment = gainSegments[(size_t) s];
+            const int end = s + 1 < numGainSegments ? gainSegments[(size_t) s + 1].start : preparedBlockSize;
+            lowest = GainComputerKernel::process (levels + segment.start, gains + segment.start,
+                                                  end - segment.start, segment.settings, lowest);
         }
+
+        blockGainReduction[(size_t) j] = lowest;
     }
+
+    if (numChannels == 1 || blockFullyLinked)
+        blockGainReduction[1] = blockGainReduction[0];
 }
 
 //==============================================================================

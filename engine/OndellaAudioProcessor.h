@@ -1,9 +1,12 @@
 #pragma once
 
+#include "GainComputerKernel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,6 +69,30 @@ private:
     juce::AudioBuffer<float> gainBuffer;
     juce::AudioBuffer<float> envelopeBuffer;
 
+    // Parameters are read at every sample, straight from the value that
+    // getValue would convert; what follows from a value (and the rate) is
+    // worked out again only when the value's bits change.
+    std::array<juce::AudioParameterFloat*, 4> floatParameters {};
+    static constexpr std::uint64_t noReading = ~std::uint64_t { 0 };
+    std::uint64_t stereoReading = noReading;
+    float stereoLink = 0.0f;
+    std::uint64_t releaseReading = noReading;
+    float releaseCoefficient = 0.0f;
+    std::uint64_t thresholdReading = noReading;
+    std::uint64_t ceilingReading = noReading;
+    GainComputerKernel::Settings gainSettings;
+
+    // Runs of samples that share one threshold and ceiling, in block order;
+    // sized at preparation.
+    struct GainSegment
+    {
+        int start = 0;
+        GainComputerKernel::Settings settings;
+    };
+    std::vector<GainSegment> gainSegments;
+    int numGainSegments = 0;
+    bool blockFullyLinked = false;
+
     static void addFloatParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list,
                                    int index,
                                    juce::NormalisableRange<float> range,
@@ -77,9 +104,12 @@ private:
 
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
 
-    float valueOfParameter (int index) const;
+    float valueOfParameter (int index, float storedValue) const;
     void process (juce::AudioBuffer<float>& buffer);
-    void updateEnvelope (float& envelopeValue, float input);
+    float linkFor (float storedStereo);
+    float releaseCoefficientFor (float storedRelease);
+    void trackGainSettings (int sampleIndex, float storedThreshold, float storedCeiling);
+    static void updateEnvelope (float& envelopeValue, float input, float coefficient) noexcept;
     void computeGains (juce::AudioBuffer<float>& buffer);
     void measureLatency (double sampleRate, int numSamples);
 

@@ -17,6 +17,12 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName,
                                                  double sampleRate,
                                                  int blockSize);
 
+// The state block as the module itself hands it to a host: the VST2 chunk, or
+// the VST3 component state. JUCE's hosting layer wraps both in envelopes of
+// its own, which differ between the formats.
+juce::MemoryBlock moduleState (juce::AudioPluginInstance& instance);
+void restoreModuleState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
+
 // Parameters the processor itself declares, leaving out a wrapper's bypass switch.
 juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor& processor);
 } // namespace HostedPlugin

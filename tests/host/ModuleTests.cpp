@@ -1,10 +1,8 @@
 #include "HostedPlugin.h"
 #include "OndellaAudioProcessor.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <random>
 
 namespace
 {
@@ -12,7 +10,10 @@ struct ModuleKind
 {
     const char* formatName;
     const char* pathVariable;
+    const char* versionText; // JUCE's VST2 host spells vendor version 0x10000 with four parts
 };
+
+bool isVst2 (const ModuleKind& kind) { return juce::String (kind.formatName) == "VST"; }
 
 std::ostream& operator<< (std::ostream& out, const ModuleKind& kind) { return out << kind.formatName; }
 
@@ -42,41 +43,6 @@ struct ModuleTest : public ::testing::TestWithParam<ModuleKind>
         return instance;
     }
 };
-
-// Random stereo material with loud bursts, the same on every call.
-juce::AudioBuffer<float> testSignal (int numSamples)
-{
-    juce::AudioBuffer<float> signal (2, numSamples);
-    std::mt19937 rng (99);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float level = (i / 1000) % 3 == 0 ? 6.0f : 0.2f;
-        signal.setSample (0, i, level * dist (rng));
-        signal.setSample (1, i, 0.5f * level * dist (rng));
-    }
-    return signal;
-}
-
-void process (juce::AudioProcessor& processor, juce::AudioBuffer<float>& signal, int blockSize)
-{
-    juce::MidiBuffer midi;
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
-    {
-        const int length = juce::jmin (blockSize, signal.getNumSamples() - start);
-        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, length);
-        processor.processBlock (block, midi);
-    }
-}
-
-std::vector<juce::uint32> bitsOf (const juce::AudioBuffer<float>& buffer)
-{
-    std::vector<juce::uint32> bits ((size_t) (buffer.getNumChannels() * buffer.getNumSamples()));
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        std::memcpy (bits.data() + (size_t) (ch * buffer.getNumSamples()), buffer.getReadPointer (ch), sizeof (float) * (size_t) buffer.getNumSamples());
-    return bits;
-}
 } // namespace
 
 TEST_P (ModuleTest, IdentityAsTheHostSeesIt)
@@ -87,7 +53,15 @@ TEST_P (ModuleTest, IdentityAsTheHostSeesIt)
 
     EXPECT_EQ (description.name, "Corvane Studio Vorin Limiter");
     EXPECT_EQ (description.manufacturerName, "Corvane Studio");
-    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.version, GetParam().versionText);
+
+    if (isVst2 (GetParam()))
+    {
+        // JUCE's VST2 host names a plug-in after its file; the effect's own name is the descriptive one.
+        EXPECT_EQ (description.descriptiveName, "Corvane Studio Vorin Limiter");
+        EXPECT_EQ (description.uniqueId, 0x4A756E30); // "Jun0"
+        EXPECT_EQ (description.category, "Effect");
+    }
     EXPECT_EQ (description.pluginFormatName, GetParam().formatName);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
@@ -116,7 +90,13 @@ TEST_P (ModuleTest, LayoutsOfferedAreMonoAndStereoOnly)
 
     EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
     EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+
+    // JUCE's VST2 host answers this from the pin counts alone, without asking
+    // the plug-in; Vst2EffectTests puts the question to the VST2 effect itself.
+    if (! isVst2 (GetParam()))
+    {
+        EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    }
 }
 
 TEST_P (ModuleTest, FourParametersWithTheirNamesUnitsAndTexts)
@@ -143,9 +123,20 @@ TEST_P (ModuleTest, FourParametersWithTheirNamesUnitsAndTexts)
         EXPECT_EQ (p->getValue(), 0.0f);
         EXPECT_EQ (p->getDefaultValue(), 0.0f);
         EXPECT_TRUE (p->isAutomatable());
-        EXPECT_EQ (p->getText (0.0f, 100), rows[i].text0);
-        EXPECT_EQ (p->getText (0.5f, 100), rows[i].text05);
-        EXPECT_EQ (p->getText (1.0f, 100), rows[i].text1);
+
+        // VST2 shows only the current value as text, so both formats are
+        // read that way; VST3 can also turn any value into text.
+        const std::pair<float, const char*> texts[] = { { 0.5f, rows[i].text05 }, { 1.0f, rows[i].text1 }, { 0.0f, rows[i].text0 } };
+        for (const auto& [value, text] : texts)
+        {
+            p->setValueNotifyingHost (value);
+            EXPECT_EQ (p->getCurrentValueAsText(), text) << value;
+
+            if (! isVst2 (GetParam()))
+            {
+                EXPECT_EQ (p->getText (value, 100), text) << value;
+            }
+        }
     }
 
     // Beyond the four, a VST3 host sees only the wrapper's bypass switch,
@@ -161,6 +152,10 @@ TEST_P (ModuleTest, FourParametersWithTheirNamesUnitsAndTexts)
     {
         EXPECT_EQ (wrapperExtras, 0);
     }
+
+    // VST2 has no way to hand the plug-in a typed text.
+    if (isVst2 (GetParam()))
+        return;
 
     EXPECT_EQ (parameters[0]->getValueForText ("55"), 1.0f);
     EXPECT_EQ (parameters[0]->getValueForText ("-3"), 0.0f);
@@ -188,12 +183,12 @@ TEST_P (ModuleTest, AudioIsBitIdenticalToTheEngineLinkedDirectly)
             engine.parameterList[(size_t) i]->setValueNotifyingHost (setting[i]);
         }
 
-        auto hosted = testSignal (20000);
-        auto direct = testSignal (20000);
-        process (*instance, hosted, blockSize);
-        process (engine, direct, blockSize);
+        auto hosted = TestSignal::bursts (2, 20000);
+        auto direct = TestSignal::bursts (2, 20000);
+        TestSignal::processInBlocks (*instance, hosted, blockSize);
+        TestSignal::processInBlocks (engine, direct, blockSize);
 
-        EXPECT_TRUE (bitsOf (hosted) == bitsOf (direct)) << "settings " << setting[0] << " " << setting[3];
+        EXPECT_TRUE (TestSignal::bitsOf (hosted) == TestSignal::bitsOf (direct)) << "settings " << setting[0] << " " << setting[3];
         const float ceilingGain = std::pow (10.0f, -setting[1] * 40.0f / 20.0f);
         EXPECT_LE (hosted.getMagnitude (0, 0, hosted.getNumSamples()), ceilingGain * 1.0001f); // it did limit
     }
@@ -224,5 +219,6 @@ TEST_P (ModuleTest, StateSavedThroughTheHostRestoresInANewInstance)
 
 INSTANTIATE_TEST_SUITE_P (Modules,
                           ModuleTest,
-                          ::testing::Values (ModuleKind { "VST3", "VORIN_VST3_PATH" }),
-                          [] (const auto& info) { return std::string (info.param.formatName); });
+                          ::testing::Values (ModuleKind { "VST3", "VORIN_VST3_PATH", "1.0.0" },
+                                             ModuleKind { "VST", "VORIN_VST2_PATH", "1.0.0.0" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });

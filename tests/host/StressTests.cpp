@@ -571,7 +571,8 @@ TEST_P (HostedStressTest, HostileHostAgainstTheBuiltModule)
     live->setPlayHead (nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P (Modules,
+INSTANTIATE_TEST_SUITE_P (Stress,
                           HostedStressTest,
-                          ::testing::Values (StressModuleKind { "VST3", "VORIN_VST3_PATH" }),
+                          ::testing::Values (StressModuleKind { "VST3", "VORIN_VST3_PATH" },
+                                             StressModuleKind { "VST", "VORIN_VST2_PATH" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string>
+
+// The time read-out: shows the release time ("25.0 ms") and takes a typed
+// number on a single click.
+class CorvaneClickableLabelComponent : public juce::Component,
+                                       public juce::Label::Listener
+{
+public:
+    CorvaneClickableLabelComponent (juce::RangedAudioParameter* parameterToShow, int numberOfDecimalPlaces);
+    ~CorvaneClickableLabelComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void labelTextChanged (juce::Label* labelThatHasChanged) override;
+
+private:
+    void setupLabel();
+    void showValue (float value);
+    float getCurrentValue();
+    bool isValidNumber (const std::string& text);
+
+    int decimalPlaces;
+    juce::Label label;
+    juce::RangedAudioParameter* parameter;
+    juce::ParameterAttachment attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneClickableLabelComponent)
+};
