@@ -193,6 +193,10 @@ struct Target
     // Restores a block in a quiet second instance and gives its values.
     std::function<std::array<float, 4> (const juce::MemoryBlock&)> valuesOf;
     int ceilingWindow = 1; // earlier writes that may still reach the instance
+    // VST3 forbids blocks longer than the largest one the host last prepared
+    // for: JUCE's wrapper copies them into buffers of that size. Such a host
+    // prepares again, with the longer length, before it sends one.
+    bool blocksWithinPrepared = false;
 };
 
 struct Figures
@@ -212,15 +216,20 @@ public:
         ceilings.write (target.parameters[ceilingIndex]->getValue(), [] {});
 
         std::thread audio ([&] { audioThread (numBlocks); audioDone = true; });
-        std::thread automation ([&] { automationThread(); });
-        std::thread state ([&] { stateThread(); });
-        std::thread meter ([&] { meterThread(); });
+        std::thread automation ([&] { automationThread(); ++othersDone; });
+        std::thread state ([&] { stateThread(); ++othersDone; });
+        std::thread meter ([&] { meterThread(); ++othersDone; });
 
-        // This thread is the host's message thread.
+        // This thread is the host's message thread. JUCE's VST3 host takes
+        // the message manager's lock to save state, so it keeps dispatching
+        // until the state thread, too, has finished.
         while (! audioDone)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
         stopping = true;
+        while (othersDone < 3)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
         for (auto* thread : { &audio, &automation, &state, &meter })
             thread->join();
 
@@ -244,6 +253,7 @@ private:
     Figures figures;
     CeilingLog ceilings;
     std::atomic<bool> audioDone { false }, stopping { false };
+    std::atomic<int> othersDone { 0 };
     std::atomic<bool> pauseRequested { false }, automationPaused { false };
 
     float amplitudeOfCeiling (float normalised) const
@@ -258,6 +268,7 @@ private:
         juce::AudioBuffer<float> storage (2, largestBlock);
         juce::MidiBuffer midi;
         double rate = 48000.0;
+        int prepared = 512;
         bool largestSeen = false;
 
         for (int block = 0; block < numBlocks; ++block)
@@ -265,20 +276,21 @@ private:
             std::uniform_int_distribution<int> percent (0, 999);
             const int roll = percent (rng);
 
+            const int length = randomBlockLength (rng);
+
             if (roll < 5)
             {
                 // The host stops, prepares again on its message thread, resumes.
                 rate = randomRate (rng);
-                const int estimate = randomBlockLength (rng);
-                std::function<void()> job = [&] { target.prepare (rate, estimate); };
-                juce::MessageManager::getInstance()->callFunctionOnMessageThread (
-                    [] (void* f) -> void*
-                    {
-                        (*static_cast<std::function<void()>*> (f))();
-                        return nullptr;
-                    },
-                    &job);
-                ++figures.reprepares;
+                prepared = randomBlockLength (rng);
+                if (target.blocksWithinPrepared)
+                    prepared = juce::jmax (prepared, length);
+                prepareOnMessageThread (rate, prepared);
+            }
+            else if (target.blocksWithinPrepared && length > prepared)
+            {
+                prepared = length;
+                prepareOnMessageThread (rate, prepared);
             }
             else if (roll < 10 && target.engine != nullptr)
             {
@@ -292,7 +304,6 @@ private:
                 playHead.playing = ! playHead.playing.load();
             }
 
-            const int length = randomBlockLength (rng);
             const auto kind = (Input) std::uniform_int_distribution<int> (0, (int) Input::count - 1) (rng);
             fillBlock (storage, length, kind, rng);
             juce::AudioBuffer<float> view (storage.getArrayOfWritePointers(), 2, length);
@@ -324,6 +335,19 @@ private:
             ++figures.blocks;
             figures.samples += length;
         }
+    }
+
+    void prepareOnMessageThread (double rate, int estimate)
+    {
+        std::function<void()> job = [&] { target.prepare (rate, estimate); };
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+            [] (void* f) -> void*
+            {
+                (*static_cast<std::function<void()>*> (f))();
+                return nullptr;
+            },
+            &job);
+        ++figures.reprepares;
     }
 
     void checkOutput (const juce::AudioBuffer<float>& block, float limit, Input kind, int length)
@@ -419,20 +443,33 @@ private:
             if (stopping)
                 break;
 
-            juce::MemoryBlock saved;
-            target.processor.getStateInformation (saved);
-            const auto savedValues = target.valuesOf (saved);
+            // A host hands its parameter changes over with the next block
+            // (VST3 does): two blocks after the last write none is on its way.
+            const auto blocksAtPause = figures.blocks.load();
+            while (figures.blocks.load() < blocksAtPause + 2 && ! audioDone)
+                std::this_thread::yield();
 
-            // Back and forth between an older state and this one while the
-            // audio thread goes on; each restore must give its block's values.
-            if (! older.isEmpty())
-                restore (older, olderValues);
-            restore (saved, savedValues);
-
-            if (std::uniform_int_distribution<int> (0, 3) (rng) == 0)
+            // The host's own calls on its message thread wait meanwhile: JUCE's
+            // VST2 host toggles the first parameter and back while it prepares
+            // an instance without an editor, which a restore must not straddle.
             {
-                older = saved;
-                olderValues = savedValues;
+                const juce::MessageManagerLock hostLock;
+
+                juce::MemoryBlock saved;
+                target.processor.getStateInformation (saved);
+                const auto savedValues = target.valuesOf (saved);
+
+                // Back and forth between an older state and this one while the
+                // audio thread goes on; each restore must give its block's values.
+                if (! older.isEmpty())
+                    restore (older, olderValues);
+                restore (saved, savedValues);
+
+                if (std::uniform_int_distribution<int> (0, 3) (rng) == 0)
+                {
+                    older = saved;
+                    olderValues = savedValues;
+                }
             }
 
             pauseRequested = false;
@@ -543,6 +580,7 @@ TEST_P (HostedStressTest, HostileHostAgainstTheBuiltModule)
     // lets a value written a little earlier arrive late.
     Target target { *live, HostedPlugin::ownParameters (*live), nullptr, {}, {}, 256 };
     ASSERT_EQ (target.parameters.size(), 4);
+    target.blocksWithinPrepared = juce::String (GetParam().formatName) == "VST3";
 
     target.prepare = [&] (double rate, int estimate)
     {
