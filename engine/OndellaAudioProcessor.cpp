@@ -16,7 +16,11 @@ static_assert (std::atomic<float>::is_always_lock_free, "the meter pair must nev
 
 //==============================================================================
 OndellaAudioProcessor::OndellaAudioProcessor()
-    : valueTreeState (*this, nullptr, "Parameters", createParameterLayout())
+    // JUCE's default buses are the same stereo pair but start inactive, and a
+    // host that follows the VST3 default-active flag would then pass no audio.
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "Parameters", createParameterLayout())
 {
     for (auto& value : gainReductionDisplay)
         value.store (0.0f, std::memory_order_relaxed);

@@ -44,6 +44,10 @@ TEST_F (ParameterLayoutTest, FixedAnswersOfANewInstance)
     EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor->getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (processor->getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor->getBus (true, 0)->isEnabledByDefault());
+    EXPECT_TRUE (processor->getBus (false, 0)->isEnabledByDefault());
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor->getLatencySamples(), 0);
 }
 

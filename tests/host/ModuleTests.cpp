@@ -73,6 +73,25 @@ TEST_P (ModuleTest, IdentityAsTheHostSeesIt)
     EXPECT_EQ (instance->getLatencySamples(), 0);
 }
 
+TEST_P (ModuleTest, StereoBusesAreActiveWithoutTheHostAsking)
+{
+    // A host that only follows the module's own defaults must get audio through.
+    auto instance = HostedPlugin::load (GetParam().formatName, modulePath, rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+
+    instance->prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        block.setSample (0, i, 0.5f), block.setSample (1, i, 4.0f);
+    juce::MidiBuffer midi;
+    instance->processBlock (block, midi);
+
+    EXPECT_EQ (block.getSample (0, blockSize - 1), 0.5f);
+    EXPECT_NEAR (block.getSample (1, blockSize - 1), 1.0f, 1.0e-6f);
+}
+
 TEST_P (ModuleTest, LayoutsOfferedAreMonoAndStereoOnly)
 {
     auto instance = load();

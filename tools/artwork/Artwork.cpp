@@ -239,9 +239,17 @@ void paintStereo (Graphics& g, const ButtonColours& c, bool lit)
 
     if (lit)
     {
-        // A soft sheen on the upper half reads as a lit key.
-        const auto sheen = area.reduced (5.0f, 4.0f).withTrimmedBottom (area.getHeight() * 0.45f);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.22f), sheen.getY(),
+        // Lit by its rim rather than its face, so the caption drawn over the
+        // middle stays readable in both states.
+        const auto ring = area.reduced (2.5f);
+        g.setColour (Colour (0xff5a86ff).withAlpha (0.95f));
+        g.drawRoundedRectangle (ring, ring.getHeight() * 0.5f, 3.0f);
+        const auto glow = area.reduced (6.0f);
+        g.setColour (Colour (0xff5a86ff).withAlpha (0.28f));
+        g.drawRoundedRectangle (glow, glow.getHeight() * 0.5f, 4.0f);
+
+        const auto sheen = area.reduced (8.0f, 7.0f).withTrimmedBottom (area.getHeight() * 0.5f);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.10f), sheen.getY(),
                                                            juce::Colours::white.withAlpha (0.0f), sheen.getBottom()));
         g.fillRoundedRectangle (sheen, sheen.getHeight() * 0.5f);
     }
@@ -253,7 +261,7 @@ void paintStereo (Graphics& g, const ButtonColours& c, bool lit)
 const ButtonColours copyNormal { Colour (0xff2b357e), Colour (0xff1e2660), Artwork::lightBlue.withAlpha (0.55f), Artwork::lightBlue };
 const ButtonColours copyPressed { Colour (0xff151b45), Colour (0xff10153a), Artwork::lightBlue.withAlpha (0.35f), Artwork::lightBlue.withAlpha (0.7f) };
 const ButtonColours stereoOff { Colour (0xff222b68), Colour (0xff192052), Artwork::lightBlue.withAlpha (0.45f), {} };
-const ButtonColours stereoOn { Colour (0xff5a86ff), Colour (0xff3b5cf0), Colour (0xffb8d8ff), {} };
+const ButtonColours stereoOn { Colour (0xff1a2584), Colour (0xff141c66), Colour (0xffb8d8ff), {} };
 const ButtonColours stereoPressed { Colour (0xff10153a), Colour (0xff0c1030), Artwork::lightBlue.withAlpha (0.3f), {} };
 } // namespace
 
