@@ -12,6 +12,28 @@ constexpr int thresholdIndex = 0;
 constexpr int ceilingIndex = 1;
 
 static_assert (std::atomic<float>::is_always_lock_free, "the meter pair must never block the audio thread");
+
+// A parameter keeps convertFrom0to1 of the value it is handed, and getValue
+// maps that back; the two need not meet on the same float. A saved value is
+// always one that getValue gave, so a float a few steps away hands it back
+// exactly, and a restored project then saves the very block it came from.
+float valueRestoringExactly (const juce::RangedAudioParameter& parameter, float saved)
+{
+    const auto kept = [&] (float handed) { return parameter.convertTo0to1 (parameter.convertFrom0to1 (handed)); };
+
+    float below = saved, above = saved;
+
+    for (int step = 0; step < 16 && kept (above) != saved; ++step)
+    {
+        below = std::nextafter (below, -1.0f);
+        if (kept (below) == saved)
+            return below;
+
+        above = std::nextafter (above, 2.0f);
+    }
+
+    return kept (above) == saved ? above : saved;
+}
 } // namespace
 
 //==============================================================================
@@ -474,7 +496,7 @@ void OndellaAudioProcessor::setStateInformation (const void* data, int sizeInByt
         if (std::isnan (value))
             value = 0.0f;
 
-        parameter->setValueNotifyingHost (value);
+        parameter->setValueNotifyingHost (valueRestoringExactly (*parameter, value));
     }
 }
 

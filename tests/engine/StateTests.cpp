@@ -1,8 +1,10 @@
 #include "ProcessorFixture.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,18 +52,37 @@ TEST_F (StateTest, FreshInstanceSavesTheExactBlock)
 
 TEST_F (StateTest, RoundTripRestoresEveryBitOfEachValue)
 {
-    const float values[] = { 0.123456789f, 0.987654321f, 1.0e-7f, 1.0f };
-    for (int i = 0; i < 4; ++i)
-        parameter (i).setValueNotifyingHost (values[i]);
-
-    const float saved[] = { parameter (0).getValue(), parameter (1).getValue(), parameter (2).getValue(), parameter (3).getValue() };
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
+    // A value a parameter stores need not map back onto the float it gave:
+    // the release at 0.00999995393 (found by the state fuzzer) is one.
+    std::vector<std::array<float, 4>> settings { { 0.123456789f, 0.987654321f, 1.0e-7f, 1.0f },
+                                                 { 0.3f, 0.6f, 0.00999995393158314f, 0.0f } };
+    juce::Random random (42);
+    for (int i = 0; i < 2000; ++i)
+        settings.push_back ({ random.nextFloat(), random.nextFloat(), random.nextFloat(), random.nextFloat() });
 
     OndellaAudioProcessor other;
-    other.setStateInformation (state.getData(), (int) state.getSize());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (other.parameterList[(size_t) i]->getValue(), saved[i]) << i;
+    int mismatches = 0;
+
+    for (const auto& setting : settings)
+    {
+        for (int i = 0; i < 4; ++i)
+            parameter (i).setValueNotifyingHost (setting[(size_t) i]);
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        other.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (int i = 0; i < 4; ++i)
+            if (other.parameterList[(size_t) i]->getValue() != parameter (i).getValue() && mismatches++ < 5)
+                ADD_FAILURE() << parameter (i).paramID << ": saved " << juce::String (parameter (i).getValue(), 10)
+                              << ", restored " << juce::String (other.parameterList[(size_t) i]->getValue(), 10);
+
+        juce::MemoryBlock savedAgain;
+        other.getStateInformation (savedAgain);
+        EXPECT_TRUE (savedAgain == state) << "saving the restored values gave another block";
+    }
+
+    EXPECT_EQ (mismatches, 0) << "of " << settings.size() << " settings";
 }
 
 TEST_F (StateTest, RestoreCases)

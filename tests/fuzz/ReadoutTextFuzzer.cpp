@@ -42,9 +42,20 @@ void commit (juce::Component& readout, juce::RangedAudioParameter& parameter, co
 }
 } // namespace
 
+namespace
+{
+// The read-outs log each number they take; millions of inputs need no record.
+struct SilentLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     FuzzSupport::initialiseJuce();
+    static SilentLogger silent;
+    juce::Logger::setCurrentLogger (&silent);
     return 0;
 }
 
