@@ -472,6 +472,15 @@ std::unique_ptr<juce::XmlElement> OndellaAudioProcessor::parseStateBlock (const 
 
     const auto text = juce::String::fromUTF8 (bytes + 8, textBytes);
 
+    // Processing instructions other than the declaration are refused: we
+    // write none, and JUCE's parser never returns from one inside an element
+    // that text follows ("<a>x<?y?>z</a>"), which would hang the host.
+    auto instruction = text.indexOf ("<?");
+    if (instruction >= 0 && instruction == text.length() - text.trimStart().length() && text.substring (instruction).startsWith ("<?xml"))
+        instruction = text.indexOf (instruction + 2, "<?");
+    if (instruction >= 0)
+        return {};
+
     juce::XmlDocument document (text);
     auto element = document.getDocumentElement();
 

@@ -140,6 +140,9 @@ TEST_F (StateTest, RestoreCases)
         { "not utf-8 in a value", notUtf8 ("5\" stereo"), unchanged },
         { "not utf-8 in a name", notUtf8 ("ceiling"), unchanged },
         { "nan", blockWithText (element ("threshold=\"nan\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
+        // JUCE's parser loops for ever on the first one (found by the state fuzzer).
+        { "instruction inside the element", blockWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MORVEL " + fourAttributes + ">a<?b?>c</MORVEL>"), unchanged },
+        { "instruction after the element", blockWithText (element (fourAttributes) + "<?b?>"), unchanged },
     };
 
     for (const auto& c : cases)
