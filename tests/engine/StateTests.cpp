@@ -140,9 +140,14 @@ TEST_F (StateTest, RestoreCases)
         { "not utf-8 in a value", notUtf8 ("5\" stereo"), unchanged },
         { "not utf-8 in a name", notUtf8 ("ceiling"), unchanged },
         { "nan", blockWithText (element ("threshold=\"nan\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
-        // JUCE's parser loops for ever on the first one (found by the state fuzzer).
+        // Markup JUCE's parser gets wrong: it loops for ever on the first and
+        // reads past the text on the third (both found by the state fuzzer).
         { "instruction inside the element", blockWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MORVEL " + fourAttributes + ">a<?b?>c</MORVEL>"), unchanged },
         { "instruction after the element", blockWithText (element (fourAttributes) + "<?b?>"), unchanged },
+        { "reference cut short at the end", blockWithText ("<?xml version=\"1.0\"?> <MORVEL " + fourAttributes + ">&#x3"), unchanged },
+        { "reference beyond unicode", blockWithText (element ("threshold=\"&#x110000;\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), unchanged },
+        { "entity of a document type", blockWithText ("<?xml version=\"1.0\"?> <!DOCTYPE MORVEL [<!ENTITY t \"0.3\">]> <MORVEL threshold=\"&t;\"/>"), unchanged },
+        { "references that are fine", blockWithText (element ("threshold=\"&#x30;.1\" ceiling=\"0&#46;2\" release=\"0.25\" stereo=\"1\" x=\"&amp;&LT;\"")), restored },
     };
 
     for (const auto& c : cases)
