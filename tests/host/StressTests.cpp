@@ -4,7 +4,9 @@
 // saved and restored from a third, the meter pair read from a fourth, and
 // silence, denormals, full-scale noise, +40 dBFS, NaN and infinity as input.
 // Once through the engine linked directly (which also shows the meter pair
-// and the heap), once through each built module.
+// and the heap), once through each built module. The VST3 host, like any,
+// prepares again before a block longer than it last prepared for: the
+// format forbids longer ones, and JUCE's wrapper would overrun its buffers.
 //
 // VORIN_STRESS_BLOCKS sets the number of blocks per run (20000 by default).
 #include "AllocationCounter.h"
