@@ -1,7 +1,9 @@
 #include "OndellaAudioProcessor.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -12,6 +14,93 @@ constexpr int thresholdIndex = 0;
 constexpr int ceilingIndex = 1;
 
 static_assert (std::atomic<float>::is_always_lock_free, "the meter pair must never block the audio thread");
+
+// A parameter keeps convertFrom0to1 of the value it is handed, and getValue
+// maps that back; the two need not meet on the same float. A saved value is
+// always one that getValue gave, so a float a few steps away hands it back
+// exactly, and a restored project then saves the very block it came from.
+float valueRestoringExactly (const juce::RangedAudioParameter& parameter, float saved)
+{
+    const auto kept = [&] (float handed) { return parameter.convertTo0to1 (parameter.convertFrom0to1 (handed)); };
+
+    float below = saved, above = saved;
+
+    for (int step = 0; step < 16 && kept (above) != saved; ++step)
+    {
+        below = std::nextafter (below, -1.0f);
+        if (kept (below) == saved)
+            return below;
+
+        above = std::nextafter (above, 2.0f);
+    }
+
+    return kept (above) == saved ? above : saved;
+}
+// Markup that no block of ours holds and that JUCE 7's XML parser gets
+// wrong: it never returns from a processing instruction inside an element
+// that text follows ("<a>x<?y?>z</a>"), reads past the end of a character
+// reference cut short ("&#x1" at the end), makes characters Unicode does not
+// have from references beyond it, and expands entities a document type
+// defines without bound. Such a block is refused as a whole.
+bool holdsMarkupJuceMishandles (std::string_view text)
+{
+    constexpr auto npos = std::string_view::npos;
+    const auto start = text.find_first_not_of (" \t\r\n");
+
+    for (auto at = text.find ("<?"); at != npos; at = text.find ("<?", at + 2))
+        if (at != start || text.substr (at, 5) != "<?xml")
+            return true;
+
+    const auto startsWithIgnoringCase = [] (std::string_view s, std::string_view prefix)
+    {
+        if (s.size() < prefix.size())
+            return false;
+
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower ((unsigned char) s[i]) != prefix[i])
+                return false;
+
+        return true;
+    };
+
+    for (auto at = text.find ('&'); at != npos; at = text.find ('&', at + 1))
+    {
+        const auto reference = text.substr (at + 1);
+
+        if (startsWithIgnoringCase (reference, "amp;") || startsWithIgnoringCase (reference, "lt;")
+            || startsWithIgnoringCase (reference, "gt;") || startsWithIgnoringCase (reference, "quot;")
+            || startsWithIgnoringCase (reference, "apos;"))
+            continue;
+
+        if (reference.empty() || reference[0] != '#')
+            return true;
+
+        const bool hex = reference.size() > 1 && (reference[1] == 'x' || reference[1] == 'X');
+        const size_t firstDigit = hex ? 2 : 1;
+        const size_t maxDigits = hex ? 8 : 12;
+        std::uint64_t code = 0;
+        size_t i = firstDigit;
+
+        for (; i < reference.size() && i - firstDigit < maxDigits; ++i)
+        {
+            const auto c = (unsigned char) reference[i];
+            const int digit = std::isdigit (c) ? c - '0' : (hex && std::isxdigit (c) ? std::tolower (c) - 'a' + 10 : -1);
+
+            if (digit < 0)
+                break;
+
+            code = code * (hex ? 16u : 10u) + (std::uint64_t) digit;
+        }
+
+        const bool wellFormed = i > firstDigit && i < reference.size() && reference[i] == ';';
+        const bool isCharacter = code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+
+        if (! (wellFormed && isCharacter))
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 //==============================================================================
@@ -438,7 +527,20 @@ std::unique_ptr<juce::XmlElement> OndellaAudioProcessor::parseStateBlock (const 
     if (textLength <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, textLength));
+    // A zero byte ends the text.
+    int textBytes = juce::jmin (sizeInBytes - 8, textLength);
+    if (const auto* zero = std::memchr (bytes + 8, 0, (size_t) textBytes))
+        textBytes = (int) (static_cast<const char*> (zero) - (bytes + 8));
+
+    // Bytes that are not UTF-8 make no XML; JUCE's text classes would also
+    // read past their end while stepping over such a sequence.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textBytes))
+        return {};
+
+    if (holdsMarkupJuceMishandles ({ bytes + 8, (size_t) textBytes }))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, textBytes);
 
     juce::XmlDocument document (text);
     auto element = document.getDocumentElement();
@@ -464,7 +566,7 @@ void OndellaAudioProcessor::setStateInformation (const void* data, int sizeInByt
         if (std::isnan (value))
             value = 0.0f;
 
-        parameter->setValueNotifyingHost (value);
+        parameter->setValueNotifyingHost (valueRestoringExactly (*parameter, value));
     }
 }
 

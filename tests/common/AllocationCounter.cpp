@@ -3,18 +3,25 @@
 #include <cstdlib>
 #include <new>
 
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
-}
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define VORIN_SANITIZED_HEAP 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define VORIN_SANITIZED_HEAP 1
+#endif
+
+#if VORIN_SANITIZED_HEAP
+ #include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
-thread_local std::size_t allocations = 0;
-thread_local int armed = 0;
+// Initial-exec: the sanitizers' hooks run inside their allocator, where a
+// lazily set up thread-local would itself allocate.
+__attribute__ ((tls_model ("initial-exec"))) thread_local std::size_t allocations = 0;
+__attribute__ ((tls_model ("initial-exec"))) thread_local int armed = 0;
 
 inline void noteAllocation()
 {
@@ -22,6 +29,25 @@ inline void noteAllocation()
         ++allocations;
 }
 } // namespace
+
+#if VORIN_SANITIZED_HEAP
+// A sanitizer owns malloc and operator new; it reports every allocation to
+// these hooks instead, operator new's included.
+namespace
+{
+void allocationHook (const volatile void*, std::size_t) { noteAllocation(); }
+void releaseHook (const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (allocationHook, releaseHook);
+} // namespace
+#else
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void __libc_free (void*);
+}
 
 extern "C"
 {
@@ -65,6 +91,7 @@ void operator delete (void* pointer) noexcept { free (pointer); }
 void operator delete[] (void* pointer) noexcept { free (pointer); }
 void operator delete (void* pointer, std::size_t) noexcept { free (pointer); }
 void operator delete[] (void* pointer, std::size_t) noexcept { free (pointer); }
+#endif
 
 AllocationCounter::AllocationCounter() : startCount (allocations)
 {

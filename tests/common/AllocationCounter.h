@@ -2,9 +2,10 @@
 
 #include <cstddef>
 
-// Counts heap allocations made on the calling thread while a scope is armed.
-// Replaces malloc, calloc, realloc and the C++ allocation operators for the
-// whole test program, so JUCE's own storage is counted as well.
+// Counts heap allocations made on the calling thread while a scope is armed,
+// JUCE's own storage included: it replaces malloc, calloc, realloc and the
+// C++ allocation operators for the whole test program or, in sanitizer builds
+// (whose run-time owns those), listens to the sanitizer's allocation hooks.
 class AllocationCounter
 {
 public:

@@ -1,19 +1,26 @@
 #include "ProcessorFixture.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
-juce::MemoryBlock blockWithText (const juce::String& xmlText, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
+juce::MemoryBlock blockWithBytes (const std::string& utf8, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
 {
     juce::MemoryOutputStream out;
     out.writeInt ((int) magic);
-    const auto utf8 = xmlText.toStdString();
     out.writeInt (lengthOverride.value_or ((int) utf8.size()));
     out.write (utf8.data(), utf8.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blockWithText (const juce::String& xmlText, juce::uint32 magic = 0x21324356, std::optional<int> lengthOverride = {})
+{
+    return blockWithBytes (xmlText.toStdString(), magic, lengthOverride);
 }
 
 juce::String element (const juce::String& attributes, const juce::String& tag = "MORVEL")
@@ -45,18 +52,37 @@ TEST_F (StateTest, FreshInstanceSavesTheExactBlock)
 
 TEST_F (StateTest, RoundTripRestoresEveryBitOfEachValue)
 {
-    const float values[] = { 0.123456789f, 0.987654321f, 1.0e-7f, 1.0f };
-    for (int i = 0; i < 4; ++i)
-        parameter (i).setValueNotifyingHost (values[i]);
-
-    const float saved[] = { parameter (0).getValue(), parameter (1).getValue(), parameter (2).getValue(), parameter (3).getValue() };
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
+    // A value a parameter stores need not map back onto the float it gave:
+    // the release at 0.00999995393 (found by the state fuzzer) is one.
+    std::vector<std::array<float, 4>> settings { { 0.123456789f, 0.987654321f, 1.0e-7f, 1.0f },
+                                                 { 0.3f, 0.6f, 0.00999995393158314f, 0.0f } };
+    juce::Random random (42);
+    for (int i = 0; i < 2000; ++i)
+        settings.push_back ({ random.nextFloat(), random.nextFloat(), random.nextFloat(), random.nextFloat() });
 
     OndellaAudioProcessor other;
-    other.setStateInformation (state.getData(), (int) state.getSize());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (other.parameterList[(size_t) i]->getValue(), saved[i]) << i;
+    int mismatches = 0;
+
+    for (const auto& setting : settings)
+    {
+        for (int i = 0; i < 4; ++i)
+            parameter (i).setValueNotifyingHost (setting[(size_t) i]);
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        other.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (int i = 0; i < 4; ++i)
+            if (other.parameterList[(size_t) i]->getValue() != parameter (i).getValue() && mismatches++ < 5)
+                ADD_FAILURE() << parameter (i).paramID << ": saved " << juce::String (parameter (i).getValue(), 10)
+                              << ", restored " << juce::String (other.parameterList[(size_t) i]->getValue(), 10);
+
+        juce::MemoryBlock savedAgain;
+        other.getStateInformation (savedAgain);
+        EXPECT_TRUE (savedAgain == state) << "saving the restored values gave another block";
+    }
+
+    EXPECT_EQ (mismatches, 0) << "of " << settings.size() << " settings";
 }
 
 TEST_F (StateTest, RestoreCases)
@@ -84,6 +110,14 @@ TEST_F (StateTest, RestoreCases)
         std::array<float, 4> expected;
     };
 
+    // Bytes that are no UTF-8 inside an attribute value and a name.
+    auto notUtf8 = [&] (const char* insertBefore)
+    {
+        auto text = element (fourAttributes).toStdString();
+        text.insert (text.find (insertBefore), "\xff\xff\xff\xff\xfe");
+        return blockWithBytes (text);
+    };
+
     const std::array<float, 4> unchanged { before[0], before[1], before[2], before[3] };
     const std::array<float, 4> restored { 0.1f, 0.2f, 0.25f, 1.0f };
 
@@ -103,7 +137,17 @@ TEST_F (StateTest, RestoreCases)
         { "release missing", blockWithText (element ("threshold=\"0.1\" ceiling=\"0.2\" stereo=\"1\"")), { 0.1f, 0.2f, 0.0f, 1.0f } },
         { "out of range and text", blockWithText (element ("threshold=\"2.5\" ceiling=\"abc\" release=\"-1\" stereo=\"0.4\"")), { 1.0f, 0.0f, 0.0f, 0.0f } },
         { "wrong case ignored", blockWithText (element ("Threshold=\"0.9\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
+        { "not utf-8 in a value", notUtf8 ("5\" stereo"), unchanged },
+        { "not utf-8 in a name", notUtf8 ("ceiling"), unchanged },
         { "nan", blockWithText (element ("threshold=\"nan\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), { 0.0f, 0.2f, 0.25f, 1.0f } },
+        // Markup JUCE's parser gets wrong: it loops for ever on the first and
+        // reads past the text on the third (both found by the state fuzzer).
+        { "instruction inside the element", blockWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MORVEL " + fourAttributes + ">a<?b?>c</MORVEL>"), unchanged },
+        { "instruction after the element", blockWithText (element (fourAttributes) + "<?b?>"), unchanged },
+        { "reference cut short at the end", blockWithText ("<?xml version=\"1.0\"?> <MORVEL " + fourAttributes + ">&#x3"), unchanged },
+        { "reference beyond unicode", blockWithText (element ("threshold=\"&#x110000;\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), unchanged },
+        { "entity of a document type", blockWithText ("<?xml version=\"1.0\"?> <!DOCTYPE MORVEL [<!ENTITY t \"0.3\">]> <MORVEL threshold=\"&t;\"/>"), unchanged },
+        { "references that are fine", blockWithText (element ("threshold=\"&#x30;.1\" ceiling=\"0&#46;2\" release=\"0.25\" stereo=\"1\" x=\"&amp;&LT;\"")), restored },
     };
 
     for (const auto& c : cases)

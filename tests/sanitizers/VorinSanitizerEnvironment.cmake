@@ -1,0 +1,27 @@
+# Run-time settings for the sanitizers of this build tree, handed to each test
+# through ctest so that a test run by hand from ctest behaves as in CI.
+# The suppression files beside this one may name JUCE's and the system's
+# libraries only; a report in our own code is a fault to fix, not to hide.
+set(VORIN_SANITIZER_FILES "${CMAKE_CURRENT_LIST_DIR}")
+
+function(vorin_sanitizer_environment)
+    if(NOT VORIN_SANITIZERS)
+        return()
+    endif()
+
+    set(environment)
+    if(VORIN_SANITIZERS MATCHES "address")
+        list(APPEND environment
+            "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0"
+            "LSAN_OPTIONS=suppressions=${VORIN_SANITIZER_FILES}/lsan.supp:print_suppressions=0")
+    endif()
+    if(VORIN_SANITIZERS MATCHES "undefined")
+        list(APPEND environment "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${VORIN_SANITIZER_FILES}/ubsan.supp")
+    endif()
+    if(VORIN_SANITIZERS MATCHES "thread")
+        list(APPEND environment
+            "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${VORIN_SANITIZER_FILES}/tsan.supp:print_suppressions=0")
+    endif()
+
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${environment})
+endfunction()
