@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "ProcessorFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -88,4 +89,24 @@ TEST_F (RealtimeTest, NonFiniteSamplesLeaveAsSilenceAndTheLimiterGoesOn)
                     << "sample " << i << " link " << link << " value " << value;
             EXPECT_TRUE (std::isfinite (pairLeft()));
         }
+}
+
+// The counter the tests above rely on, in this build's own heap (glibc's, or
+// a sanitizer's): each way of allocating is seen.
+TEST (AllocationCounterTest, SeesNewMallocAndAGrowingBuffer)
+{
+    static void* volatile sink = nullptr;
+    AllocationCounter counter;
+
+    sink = new int (1);
+    delete static_cast<int*> (sink);
+    EXPECT_EQ (counter.count(), 1u);
+
+    sink = std::malloc (16);
+    std::free (sink);
+    EXPECT_EQ (counter.count(), 2u);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    sink = buffer.getWritePointer (0);
+    EXPECT_GE (counter.count(), 3u);
 }

@@ -8,7 +8,8 @@
 // prepares again before a block longer than it last prepared for: the
 // format forbids longer ones, and JUCE's wrapper would overrun its buffers.
 //
-// VORIN_STRESS_BLOCKS sets the number of blocks per run (20000 by default).
+// VORIN_STRESS_BLOCKS sets the number of blocks per run (50000 by default;
+// the sanitizer trees run 20000).
 #include "AllocationCounter.h"
 #include "HostedPlugin.h"
 #include "OndellaAudioProcessor.h"
@@ -35,7 +36,7 @@ constexpr int ceilingIndex = 1;
 int blocksToRun()
 {
     const auto text = juce::SystemStats::getEnvironmentVariable ("VORIN_STRESS_BLOCKS", {});
-    return text.isEmpty() ? 20000 : juce::jmax (1, text.getIntValue());
+    return text.isEmpty() ? 50000 : juce::jmax (1, text.getIntValue());
 }
 
 // The first failure of each kind, with how often each kind happened; written
@@ -405,7 +406,12 @@ private:
                 parameter->setValueNotifyingHost (value);
 
             ++figures.automationWrites;
-            std::this_thread::sleep_for (std::chrono::microseconds (20));
+
+            // A few microseconds apart: tens of writes in an average block,
+            // far more often than a sleep could wake.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds (2);
+            while (std::chrono::steady_clock::now() < next)
+                std::this_thread::yield();
         }
     }
 

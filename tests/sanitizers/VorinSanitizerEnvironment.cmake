@@ -4,15 +4,23 @@
 # libraries only; a report in our own code is a fault to fix, not to hide.
 set(VORIN_SANITIZER_FILES "${CMAKE_CURRENT_LIST_DIR}")
 
+#
+#   vorin_sanitizer_environment([WITHOUT_LEAK_CHECK] test...)
 function(vorin_sanitizer_environment)
     if(NOT VORIN_SANITIZERS)
         return()
     endif()
 
+    cmake_parse_arguments(PARSE_ARGV 0 arg "WITHOUT_LEAK_CHECK" "" "")
+    set(leaks 1)
+    if(arg_WITHOUT_LEAK_CHECK)
+        set(leaks 0)
+    endif()
+
     set(environment)
     if(VORIN_SANITIZERS MATCHES "address")
         list(APPEND environment
-            "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0"
+            "ASAN_OPTIONS=detect_leaks=${leaks}:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0"
             "LSAN_OPTIONS=suppressions=${VORIN_SANITIZER_FILES}/lsan.supp:print_suppressions=0")
     endif()
     if(VORIN_SANITIZERS MATCHES "undefined")
@@ -23,5 +31,5 @@ function(vorin_sanitizer_environment)
             "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${VORIN_SANITIZER_FILES}/tsan.supp:print_suppressions=0")
     endif()
 
-    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${environment})
+    set_property(TEST ${arg_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT ${environment})
 endfunction()
