@@ -36,6 +36,50 @@ float valueRestoringExactly (const juce::RangedAudioParameter& parameter, float 
 
     return kept (above) == saved ? above : saved;
 }
+// UTF-8 as the standard defines it: shortest forms only, no surrogates,
+// nothing beyond U+10FFFF. JUCE's decoder accepts overlong forms, so "\xC0\xA6"
+// would reach its XML parser as an '&' that a check of the bytes never saw.
+bool isWellFormedUtf8 (std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char) text[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int length = 0;
+        unsigned char low = 0x80, high = 0xbf; // range of the second byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+        else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
+        else if (lead == 0xed)                  { length = 3; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
+        else if (lead == 0xf0)                  { length = 4; low = 0x90; }
+        else if (lead == 0xf4)                  { length = 4; high = 0x8f; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+        else                                    return false;
+
+        if (text.size() - i < (size_t) length)
+            return false;
+
+        for (int k = 1; k < length; ++k)
+        {
+            const auto byte = (unsigned char) text[i + (size_t) k];
+
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf))
+                return false;
+        }
+
+        i += (size_t) length;
+    }
+
+    return true;
+}
+
 // Markup that no block of ours holds and that JUCE 7's XML parser gets
 // wrong: it never returns from a processing instruction inside an element
 // that text follows ("<a>x<?y?>z</a>"), reads past the end of a character
@@ -534,10 +578,9 @@ std::unique_ptr<juce::XmlElement> OndellaAudioProcessor::parseStateBlock (const 
 
     // Bytes that are not UTF-8 make no XML; JUCE's text classes would also
     // read past their end while stepping over such a sequence.
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textBytes))
-        return {};
+    const std::string_view raw (bytes + 8, (size_t) textBytes);
 
-    if (holdsMarkupJuceMishandles ({ bytes + 8, (size_t) textBytes }))
+    if (! isWellFormedUtf8 (raw) || holdsMarkupJuceMishandles (raw))
         return {};
 
     const auto text = juce::String::fromUTF8 (bytes + 8, textBytes);

@@ -118,6 +118,12 @@ TEST_F (StateTest, RestoreCases)
         return blockWithBytes (text);
     };
 
+    // Raw bytes in an attribute of its own, beside the four.
+    auto withNote = [&] (const char* bytes)
+    {
+        return blockWithBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MORVEL " + fourAttributes.toStdString() + " note=\"" + bytes + "\"/>");
+    };
+
     const std::array<float, 4> unchanged { before[0], before[1], before[2], before[3] };
     const std::array<float, 4> restored { 0.1f, 0.2f, 0.25f, 1.0f };
 
@@ -147,6 +153,13 @@ TEST_F (StateTest, RestoreCases)
         { "reference cut short at the end", blockWithText ("<?xml version=\"1.0\"?> <MORVEL " + fourAttributes + ">&#x3"), unchanged },
         { "reference beyond unicode", blockWithText (element ("threshold=\"&#x110000;\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"")), unchanged },
         { "entity of a document type", blockWithText ("<?xml version=\"1.0\"?> <!DOCTYPE MORVEL [<!ENTITY t \"0.3\">]> <MORVEL threshold=\"&t;\"/>"), unchanged },
+        // JUCE decodes overlong forms: "\xC0\xA6" is an '&' to its parser,
+        // here before a reference cut short (found by the state fuzzer).
+        { "overlong ampersand", blockWithBytes ("<V>\xC0\xA6#x"), unchanged },
+        { "overlong in a value", withNote ("0\xE0\x80\xAE" "1"), unchanged },
+        { "surrogate", withNote ("\xED\xA0\x80"), unchanged },
+        { "beyond unicode in utf-8", withNote ("\xF4\x90\x80\x80"), unchanged },
+        { "utf-8 that is fine", withNote ("\xC3\xA9\xE2\x82\xAC\xED\x9F\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"), restored },
         { "references that are fine", blockWithText (element ("threshold=\"&#x30;.1\" ceiling=\"0&#46;2\" release=\"0.25\" stereo=\"1\" x=\"&amp;&LT;\"")), restored },
     };
 
