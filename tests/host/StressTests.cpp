@@ -3,8 +3,8 @@
 // random, parameters automated from a second thread every few samples, state
 // saved and restored from a third, the meter pair read from a fourth, and
 // silence, denormals, full-scale noise, +40 dBFS, NaN and infinity as input.
-// Once through the engine linked directly (which also shows the meter pair
-// and the heap), once through each built module. The VST3 host, like any,
+// Once through the engine linked directly (which also shows the meter pair),
+// once through each built module. The VST3 host, like any,
 // prepares again before a block longer than it last prepared for: the
 // format forbids longer ones, and JUCE's wrapper would overrun its buffers.
 //
@@ -200,6 +200,11 @@ struct Target
     // for: JUCE's wrapper copies them into buffers of that size. Such a host
     // prepares again, with the longer length, before it sends one.
     bool blocksWithinPrepared = false;
+    // Whether processBlock is checked for heap allocations once the largest
+    // block has been seen. JUCE 7.0.5's VST3 wrapper copies each input bus's
+    // channel mapping, vectors and all, on every block before the processor
+    // runs, so only the engine and the VST2 module can be held to none.
+    bool heapWatched = false;
 };
 
 struct Figures
@@ -314,7 +319,7 @@ private:
             const auto firstWrite = ceilings.count();
             const float ceilingAtStart = target.parameters[ceilingIndex]->getValue();
 
-            if (largestSeen && target.engine != nullptr)
+            if (largestSeen && target.heapWatched)
             {
                 AllocationCounter counter;
                 target.processor.processBlock (view, midi);
@@ -527,6 +532,7 @@ TEST (EngineStressTest, HostileHostAgainstTheEngineLinkedDirectly)
     engine.prepareToPlay (48000.0, 512);
 
     Target target { engine, {}, &engine, {}, {}, 3 };
+    target.heapWatched = true;
     for (auto* parameter : engine.parameterList)
         target.parameters.add (parameter);
 
@@ -589,6 +595,7 @@ TEST_P (HostedStressTest, HostileHostAgainstTheBuiltModule)
     Target target { *live, HostedPlugin::ownParameters (*live), nullptr, {}, {}, 256 };
     ASSERT_EQ (target.parameters.size(), 4);
     target.blocksWithinPrepared = juce::String (GetParam().formatName) == "VST3";
+    target.heapWatched = ! target.blocksWithinPrepared;
 
     target.prepare = [&] (double rate, int estimate)
     {
