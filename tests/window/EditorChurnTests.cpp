@@ -3,6 +3,7 @@
 // and goes on the message thread, with its meter and read-outs following
 // values that change under it, for each built module.
 #include "HostedPlugin.h"
+#include "MessageThread.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,10 +11,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <future>
 #include <random>
 #include <thread>
-#include <type_traits>
 
 namespace
 {
@@ -24,29 +23,6 @@ int cyclesToRun()
 {
     const auto text = juce::SystemStats::getEnvironmentVariable ("VORIN_EDITOR_CYCLES", {});
     return text.isEmpty() ? 40 : juce::jmax (1, text.getIntValue());
-}
-
-template <typename Function>
-auto callOnMessageThread (Function&& function)
-{
-    using Result = decltype (function());
-    std::promise<Result> promise;
-    auto future = promise.get_future();
-
-    juce::MessageManager::callAsync ([&]
-    {
-        if constexpr (std::is_void_v<Result>)
-        {
-            function();
-            promise.set_value();
-        }
-        else
-        {
-            promise.set_value (function());
-        }
-    });
-
-    return future.get();
 }
 
 // The host's window around the module's editor, made and dropped whole, as

@@ -1,38 +1,13 @@
 #include "DesktopUser.h"
 #include "HostedPlugin.h"
+#include "MessageThread.h"
 #include "PluginWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <future>
-#include <type_traits>
-
 namespace
 {
     enum Index { threshold = 0, ceiling = 1, release = 2, stereo = 3 };
-
-    template <typename Function>
-    auto onMessageThread (Function&& function)
-    {
-        using Result = decltype (function());
-        std::promise<Result> promise;
-        auto future = promise.get_future();
-
-        juce::MessageManager::callAsync ([&]
-        {
-            if constexpr (std::is_void_v<Result>)
-            {
-                function();
-                promise.set_value();
-            }
-            else
-            {
-                promise.set_value (function());
-            }
-        });
-
-        return future.get();
-    }
 
     // Polls `condition` on the message thread until it holds or time runs out.
     template <typename Condition>
@@ -40,7 +15,7 @@ namespace
     {
         for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;;)
         {
-            if (onMessageThread (condition))
+            if (callOnMessageThread (condition))
                 return true;
 
             if (juce::Time::getMillisecondCounter() > end)
@@ -110,7 +85,7 @@ protected:
         if (path.isEmpty())
             GTEST_SKIP() << GetParam().pathVariable << " names no module";
 
-        onMessageThread ([&]
+        callOnMessageThread ([&]
         {
             if (auto instance = HostedPlugin::load (GetParam().name, path, 48000.0, 960))
                 window = std::make_unique<PluginWindow> (std::move (instance), juce::Point<int> (40, 30));
@@ -123,19 +98,19 @@ protected:
 
     void TearDown() override
     {
-        onMessageThread ([&] { window.reset(); });
+        callOnMessageThread ([&] { window.reset(); });
     }
 
     float value (int index)
     {
-        return onMessageThread ([&] { return HostedPlugin::ownParameters (window->getInstance())[index]->getValue(); });
+        return callOnMessageThread ([&] { return HostedPlugin::ownParameters (window->getInstance())[index]->getValue(); });
     }
 
     std::array<float, 4> values() { return { value (threshold), value (ceiling), value (release), value (stereo) }; }
 
     juce::Rectangle<int> editorOnScreen()
     {
-        return onMessageThread ([&] { return window->getEditor()->getScreenBounds(); });
+        return callOnMessageThread ([&] { return window->getEditor()->getScreenBounds(); });
     }
 
     // A control's centre on the screen, by the layout of the current size.
@@ -161,9 +136,9 @@ protected:
                                                                            : window->getEditor()->getBounds().toString(); };
 
         if (! eventually (matches))
-            return ::testing::AssertionFailure() << "the host's editor is " << onMessageThread (sizeSeen);
+            return ::testing::AssertionFailure() << "the host's editor is " << callOnMessageThread (sizeSeen);
 
-        const auto id = onMessageThread ([&] { return window->getNativeWindowId(); });
+        const auto id = callOnMessageThread ([&] { return window->getNativeWindowId(); });
         const auto geometry = DesktopUser::windowGeometry (id);
         if (geometry.getWidth() != layout.width || geometry.getHeight() != layout.height)
             return ::testing::AssertionFailure() << "the X server has " << geometry.toString();
@@ -274,8 +249,8 @@ TEST_P (EditorInRealWindow, APersonWorksEveryControl)
         ASSERT_TRUE (DesktopUser::click (centreOf (&Layout::sizeButton, normal)));
         ASSERT_TRUE (windowIs (layouts[1]));
 
-        onMessageThread ([&] { window->closeEditor(); });
-        onMessageThread ([&] { window->openEditor(); });
+        callOnMessageThread ([&] { window->closeEditor(); });
+        callOnMessageThread ([&] { window->openEditor(); });
         EXPECT_TRUE (windowIs (normal));
         EXPECT_EQ (values(), before);
     }
