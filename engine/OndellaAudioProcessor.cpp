@@ -36,6 +36,7 @@ float valueRestoringExactly (const juce::RangedAudioParameter& parameter, float 
 
     return kept (above) == saved ? above : saved;
 }
+
 // UTF-8 as the standard defines it: shortest forms only, no surrogates,
 // nothing beyond U+10FFFF. JUCE's decoder accepts overlong forms, so "\xC0\xA6"
 // would reach its XML parser as an '&' that a check of the bytes never saw.
