@@ -1,3 +1,4 @@
+#include "BusesLayouts.h"
 #include "ProcessorFixture.h"
 
 namespace
@@ -54,19 +55,12 @@ TEST_F (ParameterLayoutTest, FixedAnswersOfANewInstance)
 TEST_F (ParameterLayoutTest, OnlyMonoAndStereoLayoutsAreOffered)
 {
     using Set = juce::AudioChannelSet;
-    auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
 
-    EXPECT_TRUE (processor->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_TRUE (processor->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_FALSE (processor->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (processor->checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
-    EXPECT_FALSE (processor->checkBusesLayoutSupported (layout (Set::disabled(), Set::stereo())));
+    EXPECT_TRUE (processor->checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (processor->checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (processor->checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (processor->checkBusesLayoutSupported (busesLayout (Set::create5point1(), Set::create5point1())));
+    EXPECT_FALSE (processor->checkBusesLayoutSupported (busesLayout (Set::disabled(), Set::stereo())));
 }
 
 TEST_F (ParameterLayoutTest, ParameterListMatchesStoreAndJuceIndices)

@@ -1,3 +1,4 @@
+#include "BusesLayouts.h"
 #include "HostedPlugin.h"
 #include "OndellaAudioProcessor.h"
 #include "TestSignal.h"
@@ -99,22 +100,15 @@ TEST_P (ModuleTest, LayoutsOfferedAreMonoAndStereoOnly)
     instance->releaseResources();
 
     using Set = juce::AudioChannelSet;
-    auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
 
-    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
 
     // JUCE's VST2 host answers this from the pin counts alone, without asking
     // the plug-in; Vst2EffectTests puts the question to the VST2 effect itself.
     if (! isVst2 (GetParam()))
     {
-        EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+        EXPECT_FALSE (instance->checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
     }
 }
 
