@@ -284,25 +284,59 @@ juce::AudioProcessorValueTreeState::ParameterLayout OndellaAudioProcessor::creat
 //==============================================================================
 void OndellaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    preparedBlockSize = samplesPerBlock;
     preparedSampleRate = sampleRate;
-
-    // Keep the allocation when it is large enough: this also runs on the audio
-    // thread whenever the block length changes, and hosts shorten blocks often.
-    if (gainBuffer.getNumSamples() != samplesPerBlock || gainBuffer.getNumChannels() != maxChannels)
-        gainBuffer.setSize (maxChannels, samplesPerBlock, false, false, true);
-
-    if (envelopeBuffer.getNumSamples() != samplesPerBlock || envelopeBuffer.getNumChannels() != maxChannels)
-        envelopeBuffer.setSize (maxChannels, samplesPerBlock, false, false, true);
-
-    // One run per sample at most, after the one the block starts with.
-    // Shrinking keeps the storage, like the buffers above.
-    gainSegments.resize ((size_t) juce::jmax (samplesPerBlock, 0) + 1);
 
     // The release coefficient depends on the rate as well.
     releaseReading = noReading;
 
+    // Without the memory for this length the previous one stays in force, and
+    // the block callback asks again with every block of the new length.
+    if (! holdWorkMemoryFor (samplesPerBlock))
+        return;
+
+    preparedBlockSize = samplesPerBlock;
+
     measureLatency (sampleRate, samplesPerBlock);
+}
+
+bool OndellaAudioProcessor::holdWorkMemoryFor (int samplesPerBlock) noexcept
+{
+    const int length = juce::jmax (samplesPerBlock, 0);
+
+    // Within the memory already held nothing is allocated: this also runs on
+    // the audio thread whenever the block length changes, and hosts shorten
+    // blocks often.
+    if (length <= workCapacity)
+    {
+        gainBuffer.setSize (maxChannels, length, false, false, true);
+        envelopeBuffer.setSize (maxChannels, length, false, false, true);
+        gainSegments.resize ((size_t) length + 1);
+        return true;
+    }
+
+    // New storage is made aside and taken over only once all of it exists, so
+    // a failed allocation leaves the buffers as they were: AudioBuffer::setSize
+    // records the new capacity before it allocates. Sized by setSize, not the
+    // constructor, whose smaller sum would make the next shorter setSize
+    // allocate again.
+    try
+    {
+        juce::AudioBuffer<float> gains, levels;
+        gains.setSize (maxChannels, length);
+        levels.setSize (maxChannels, length);
+        // One run per sample at most, after the one the block starts with.
+        gainSegments.reserve ((size_t) length + 1);
+
+        gainBuffer = std::move (gains);
+        envelopeBuffer = std::move (levels);
+        gainSegments.resize ((size_t) length + 1);
+        workCapacity = length;
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
 }
 
 void OndellaAudioProcessor::releaseResources() {}
@@ -335,38 +369,80 @@ void OndellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    // One NaN would freeze the envelope and one infinity would mute the
-    // instance for good: such samples go through as silence. Looking costs a
-    // read of the block; writing happens only when there is something to mend.
-    if (! buffer.hasBeenCleared())
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            const float* read = buffer.getReadPointer (channel);
-            std::uint32_t nonFinite = 0;
+    silenceNonFiniteSamples (buffer);
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                std::uint32_t bits;
-                std::memcpy (&bits, read + i, sizeof bits);
-                nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
-            }
-
-            if (nonFinite != 0)
-            {
-                float* write = buffer.getWritePointer (channel);
-
-                for (int i = 0; i < numSamples; ++i)
-                    if (! std::isfinite (write[i]))
-                        write[i] = 0.0f;
-            }
-        }
-    }
-
-    process (buffer);
+    if (preparedBlockSize == numSamples)
+        process (buffer);
+    else
+        processInPieces (buffer);
 
     gainReductionDisplay[0].store (blockGainReduction[0] * -1.0f, std::memory_order_relaxed);
     gainReductionDisplay[1].store (blockGainReduction[1] * -1.0f, std::memory_order_relaxed);
+}
+
+void OndellaAudioProcessor::silenceNonFiniteSamples (juce::AudioBuffer<float>& buffer)
+{
+    // One NaN would freeze the envelope and one infinity would mute the
+    // instance for good: such samples go through as silence. Looking costs a
+    // read of the block; writing happens only when there is something to mend.
+    if (buffer.hasBeenCleared())
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const float* read = buffer.getReadPointer (channel);
+        std::uint32_t nonFinite = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, read + i, sizeof bits);
+            nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        }
+
+        if (nonFinite != 0)
+        {
+            float* write = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                if (! std::isfinite (write[i]))
+                    write[i] = 0.0f;
+        }
+    }
+}
+
+void OndellaAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer)
+{
+    // The memory for this block's length could not be had: the block goes
+    // through the limiter in pieces the work buffers hold, sample for sample
+    // as it would in one piece. With no memory at all nothing can be limited,
+    // and nothing louder than the ceiling may pass: the block goes out silent.
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+
+    if (workCapacity <= 0)
+    {
+        buffer.clear();
+        blockGainReduction = { 0.0f, 0.0f };
+        return;
+    }
+
+    std::array<float, 2> lowest { 0.0f, 0.0f };
+
+    for (int start = 0; start < numSamples; start += workCapacity)
+    {
+        // A view of the host's channels: no allocation for two channels.
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start,
+                                        juce::jmin (workCapacity, numSamples - start));
+        process (piece);
+
+        for (size_t j = 0; j < lowest.size(); ++j)
+            lowest[j] = juce::jmin (lowest[j], blockGainReduction[j]);
+    }
+
+    blockGainReduction = lowest;
 }
 
 void OndellaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -429,10 +505,12 @@ void OndellaAudioProcessor::updateEnvelope (float& envelopeValue, float input, f
 
 void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
 {
+    // The prepared length, or a piece of a longer block (processInPieces).
+    const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     blockFullyLinked = true;
 
-    if (numChannels == 0 || preparedBlockSize == 0)
+    if (numChannels == 0 || numSamples == 0)
     {
         blockGainReduction = { 0.0f, 0.0f };
         return;
@@ -461,7 +539,7 @@ void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
     float link = stereoLink;
     float coefficient = releaseCoefficient;
 
-    for (int i = 0; i < preparedBlockSize; ++i)
+    for (int i = 0; i < numSamples; ++i)
     {
         // get() is the atomic load inside getValue, without its conversion;
         // a value whose bits are unchanged needs no conversion either.
@@ -509,7 +587,7 @@ void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
     for (int j = 0; j < numChannels; ++j)
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (j),
                                                gainBuffer.getReadPointer (blockFullyLinked ? 0 : j),
-                                               preparedBlockSize);
+                                               numSamples);
 }
 
 void OndellaAudioProcessor::computeGains (juce::AudioBuffer<float>& buffer)
@@ -530,7 +608,7 @@ void OndellaAudioProcessor::computeGains (juce::AudioBuffer<float>& buffer)
         for (int s = 0; s < numGainSegments; ++s)
         {
             const auto& segment = gainSegments[(size_t) s];
-            const int end = s + 1 < numGainSegments ? gainSegments[(size_t) s + 1].start : preparedBlockSize;
+            const int end = s + 1 < numGainSegments ? gainSegments[(size_t) s + 1].start : buffer.getNumSamples();
             lowest = GainComputerKernel::process (levels + segment.start, gains + segment.start,
                                                   end - segment.start, segment.settings, lowest);
         }

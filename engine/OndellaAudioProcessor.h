@@ -90,6 +90,9 @@ private:
         GainComputerKernel::Settings settings;
     };
     std::vector<GainSegment> gainSegments;
+    // Samples per channel that the work buffers and gainSegments hold without
+    // allocating; -1 until they first hold any.
+    int workCapacity = -1;
     int numGainSegments = 0;
     bool blockFullyLinked = false;
 
@@ -104,7 +107,10 @@ private:
 
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
 
+    bool holdWorkMemoryFor (int samplesPerBlock) noexcept;
+    static void silenceNonFiniteSamples (juce::AudioBuffer<float>& buffer);
     float valueOfParameter (int index, float storedValue) const;
+    void processInPieces (juce::AudioBuffer<float>& buffer);
     void process (juce::AudioBuffer<float>& buffer);
     float linkFor (float storedStereo);
     float releaseCoefficientFor (float storedRelease);

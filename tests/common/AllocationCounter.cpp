@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <dlfcn.h>
+
 #if defined(__has_feature)
  #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   #define VORIN_SANITIZED_HEAP 1
@@ -22,11 +24,19 @@ namespace
 // lazily set up thread-local would itself allocate.
 __attribute__ ((tls_model ("initial-exec"))) thread_local std::size_t allocations = 0;
 __attribute__ ((tls_model ("initial-exec"))) thread_local int armed = 0;
+__attribute__ ((tls_model ("initial-exec"))) thread_local int failingScopes = 0;
 
 inline void noteAllocation()
 {
     if (armed > 0)
         ++allocations;
+}
+
+// Counts the allocation and tells whether it is to fail.
+[[maybe_unused]] inline bool allocationFails()
+{
+    noteAllocation();
+    return failingScopes > 0;
 }
 } // namespace
 
@@ -53,20 +63,17 @@ extern "C"
 {
 void* malloc (std::size_t size)
 {
-    noteAllocation();
-    return __libc_malloc (size);
+    return allocationFails() ? nullptr : __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
-    noteAllocation();
-    return __libc_calloc (count, size);
+    return allocationFails() ? nullptr : __libc_calloc (count, size);
 }
 
 void* realloc (void* pointer, std::size_t size)
 {
-    noteAllocation();
-    return __libc_realloc (pointer, size);
+    return allocationFails() ? nullptr : __libc_realloc (pointer, size);
 }
 
 void free (void* pointer)
@@ -93,14 +100,39 @@ void operator delete (void* pointer, std::size_t) noexcept { free (pointer); }
 void operator delete[] (void* pointer, std::size_t) noexcept { free (pointer); }
 #endif
 
-AllocationCounter::AllocationCounter() : startCount (allocations)
+AllocationCounter::AllocationCounter (Mode mode) : startCount (allocations), failsAllocations (mode == Mode::fail && canFail())
 {
     ++armed;
+    if (failsAllocations)
+        ++failingScopes;
 }
 
 AllocationCounter::~AllocationCounter()
 {
     --armed;
+    if (failsAllocations)
+        --failingScopes;
+}
+
+bool AllocationCounter::seesAllocations()
+{
+    // Through the malloc that the dynamic linker hands a loaded module, not
+    // one the compiler may have inlined here.
+    using Malloc = void* (*) (std::size_t);
+    static const auto moduleMalloc = reinterpret_cast<Malloc> (dlsym (RTLD_DEFAULT, "malloc"));
+
+    AllocationCounter counter;
+    std::free (moduleMalloc (8));
+    return counter.count() > 0;
+}
+
+bool AllocationCounter::canFail()
+{
+   #if VORIN_SANITIZED_HEAP
+    return false; // the sanitizer's hooks only listen
+   #else
+    return true;
+   #endif
 }
 
 std::size_t AllocationCounter::count() const
