@@ -200,11 +200,6 @@ struct Target
     // for: JUCE's wrapper copies them into buffers of that size. Such a host
     // prepares again, with the longer length, before it sends one.
     bool blocksWithinPrepared = false;
-    // Whether processBlock is checked for heap allocations once the largest
-    // block has been seen. JUCE 7.0.5's VST3 wrapper copies each input bus's
-    // channel mapping, vectors and all, on every block before the processor
-    // runs, so only the engine and the VST2 module can be held to none.
-    bool heapWatched = false;
 };
 
 struct Figures
@@ -319,7 +314,7 @@ private:
             const auto firstWrite = ceilings.count();
             const float ceilingAtStart = target.parameters[ceilingIndex]->getValue();
 
-            if (largestSeen && target.heapWatched)
+            if (largestSeen) // from then on, no block may allocate
             {
                 AllocationCounter counter;
                 target.processor.processBlock (view, midi);
@@ -532,7 +527,6 @@ TEST (EngineStressTest, HostileHostAgainstTheEngineLinkedDirectly)
     engine.prepareToPlay (48000.0, 512);
 
     Target target { engine, {}, &engine, {}, {}, 3 };
-    target.heapWatched = true;
     for (auto* parameter : engine.parameterList)
         target.parameters.add (parameter);
 
@@ -595,7 +589,6 @@ TEST_P (HostedStressTest, HostileHostAgainstTheBuiltModule)
     Target target { *live, HostedPlugin::ownParameters (*live), nullptr, {}, {}, 256 };
     ASSERT_EQ (target.parameters.size(), 4);
     target.blocksWithinPrepared = juce::String (GetParam().formatName) == "VST3";
-    target.heapWatched = ! target.blocksWithinPrepared;
 
     target.prepare = [&] (double rate, int estimate)
     {
