@@ -1,9 +1,11 @@
+#include "AllocationCounter.h"
 #include "BusesLayouts.h"
 #include "HostedPlugin.h"
 #include "OndellaAudioProcessor.h"
 #include "TestSignal.h"
 
 #include <gtest/gtest.h>
+
 
 namespace
 {
@@ -228,6 +230,62 @@ TEST_P (ModuleTest, StateSavedThroughTheHostRestoresInANewInstance)
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (secondParameters[i]->getValue(), firstParameters[i]->getValue()) << i;
+}
+
+// The heap the module uses is the host's, watched by the counter: restoring a
+// block of two thousand attributes makes the module's XML parser allocate for
+// each, while the host's own share does not grow with them.
+TEST_P (ModuleTest, TheCounterSeesTheModulesOwnAllocations)
+{
+    if (! AllocationCounter::seesAllocations())
+        GTEST_SKIP() << "another allocator owns the heap";
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    juce::XmlElement element ("MORVEL");
+    for (int i = 0; i < 2000; ++i)
+        element.setAttribute ("extra" + juce::String (i), i);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (element, block);
+
+    AllocationCounter counter;
+    HostedPlugin::restoreModuleState (*instance, block);
+    EXPECT_GT (counter.count(), 2000u);
+}
+
+TEST_P (ModuleTest, ProcessBlockNeverAllocatesOnceRunning)
+{
+    if (! AllocationCounter::seesAllocations())
+        GTEST_SKIP() << "another allocator owns the heap";
+
+    struct Setting { double rate; int blockSize; };
+
+    for (const auto setting : { Setting { 44100.0, 64 }, Setting { 48000.0, 512 }, Setting { 96000.0, 1024 } })
+    {
+        SCOPED_TRACE (testing::Message() << setting.rate << " Hz, blocks of " << setting.blockSize);
+        auto instance = HostedPlugin::load (GetParam().formatName, modulePath, setting.rate, setting.blockSize);
+        ASSERT_NE (instance, nullptr);
+        instance->enableAllBuses();
+        instance->setPlayConfigDetails (2, 2, setting.rate, setting.blockSize);
+        instance->prepareToPlay (setting.rate, setting.blockSize);
+        const auto parameters = HostedPlugin::ownParameters (*instance);
+
+        auto signal = TestSignal::bursts (2, setting.blockSize * 40);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            // Automation between blocks, as a host plays it back.
+            parameters[block % 4]->setValueNotifyingHost ((float) (block % 7) / 6.0f);
+            juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, block * setting.blockSize, setting.blockSize);
+
+            AllocationCounter counter;
+            instance->processBlock (view, midi);
+            if (block >= 4) // the first blocks set up the host's side
+                EXPECT_EQ (counter.count(), 0u) << "block " << block;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Modules,
