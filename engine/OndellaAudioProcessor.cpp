@@ -688,7 +688,12 @@ void OndellaAudioProcessor::setStateInformation (const void* data, int sizeInByt
         if (std::isnan (value))
             value = 0.0f;
 
-        parameter->setValueNotifyingHost (valueRestoringExactly (*parameter, value));
+        // The parameter clamps what it keeps, but a host hears the value it
+        // is handed: a damaged block must not put 2.5 into its automation.
+        // It is told the value the parameter now holds, which for a block of
+        // ours is the very value saved.
+        parameter->setValue (juce::jlimit (0.0f, 1.0f, valueRestoringExactly (*parameter, juce::jlimit (0.0f, 1.0f, value))));
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 
 namespace
 {
@@ -230,6 +231,63 @@ TEST_P (ModuleTest, StateSavedThroughTheHostRestoresInANewInstance)
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (secondParameters[i]->getValue(), firstParameters[i]->getValue()) << i;
+}
+
+TEST_P (ModuleTest, DamagedStateTellsTheHostOnlyValuesTheParametersHold)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = HostedPlugin::ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), 4);
+
+    // Every value the host hears of its parameters, from whichever thread.
+    struct Ear : public juce::AudioProcessorParameter::Listener
+    {
+        std::mutex lock;
+        std::vector<std::pair<juce::AudioProcessorParameter*, float>> heard;
+        juce::Array<juce::AudioProcessorParameter*> parameters;
+
+        void parameterValueChanged (int index, float value) override
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            for (auto* p : parameters)
+                if (p->getParameterIndex() == index)
+                    heard.emplace_back (p, value);
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } ear;
+    ear.parameters = parameters;
+
+    for (auto* p : parameters)
+    {
+        p->setValueNotifyingHost (0.5f);
+        p->addListener (&ear);
+    }
+
+    juce::XmlElement damaged ("MORVEL");
+    damaged.setAttribute ("threshold", "2.5");
+    damaged.setAttribute ("ceiling", "-1");
+    damaged.setAttribute ("release", "1e30");
+    damaged.setAttribute ("stereo", "1");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (damaged, block);
+    HostedPlugin::restoreModuleState (*instance, block);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    for (auto* p : parameters)
+        p->removeListener (&ear);
+
+    const float expected[] = { 1.0f, 0.0f, 1.0f, 1.0f };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (parameters[i]->getValue(), expected[i], 1.0e-6f) << i;
+
+    EXPECT_FALSE (ear.heard.empty());
+    for (const auto& [parameter, value] : ear.heard)
+    {
+        EXPECT_GE (value, 0.0f) << parameter->getName (20);
+        EXPECT_LE (value, 1.0f) << parameter->getName (20);
+        EXPECT_EQ (value, parameter->getValue()) << parameter->getName (20);
+    }
 }
 
 // The heap the module uses is the host's, watched by the counter: restoring a
