@@ -105,8 +105,6 @@ private:
     static juce::String parameterNameForIndex (int index);
     static juce::String parameterIdForIndex (int index);
 
-    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
-
     bool holdWorkMemoryFor (int samplesPerBlock) noexcept;
     static void silenceNonFiniteSamples (juce::AudioBuffer<float>& buffer);
     float valueOfParameter (int index, float storedValue) const;

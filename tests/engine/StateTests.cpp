@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "StateBlock.h"
 
 #include <array>
 #include <cstring>
@@ -173,6 +174,10 @@ TEST_F (StateTest, RestoreCases)
 
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ (parameter (i).getValue(), c.expected[(size_t) i]) << c.what << ", parameter " << i;
+
+        // The screening alone: exactly the blocks that change nothing are refused.
+        const bool accepted = StateBlock::parse (c.block.getData(), (int) c.block.getSize()) != nullptr;
+        EXPECT_EQ (accepted, c.expected != unchanged) << c.what;
     }
 }
 

@@ -3,6 +3,9 @@
 // and what the instance saves afterwards must again be a valid block that
 // restores to the very same values.
 #include "FuzzSupport.h"
+#include "StateBlock.h"
+
+#include <array>
 
 #include <cstring>
 #include <limits>
@@ -86,8 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // Values a refused block must leave in place; none of them is the
     // default, so that a block that resets them shows as a change.
     setAll (live, { 0.3f, 0.1f, 0.6f, 1.0f });
+    std::array<float, 4> before {};
+    for (size_t i = 0; i < 4; ++i)
+        before[i] = live.parameterList[i]->getValue();
+
     live.setStateInformation (data, (int) size);
     FuzzSupport::requireSaneParameters (live);
+
+    if (StateBlock::parse (data, (int) size) == nullptr)
+        for (size_t i = 0; i < 4; ++i)
+            require (live.parameterList[i]->getValue() == before[i], "a refused block changed a value");
     FuzzSupport::requireSaneAudio (live);
 
     juce::MemoryBlock saved;
