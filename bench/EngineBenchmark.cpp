@@ -27,7 +27,7 @@ void processBlockCost (benchmark::State& state)
     setPlain (0, 1.0f);
     setPlain (1, 1.0f);
     setPlain (2, 50.0f);
-    processor.parameterList[3]->setValueNotifyingHost (linked ? 1.0f : 0.0f);
+    processor.parameterList[ParameterIndex::stereo]->setValueNotifyingHost (linked ? 1.0f : 0.0f);
 
     // Noise peaking at +6 dBFS with gaps, a second of it, played in a loop.
     constexpr int sourceLength = 48000;

@@ -62,12 +62,12 @@ OndellaAudioProcessorEditor::OndellaAudioProcessorEditor (OndellaAudioProcessor&
 
     const auto& parameters = audioProcessor.parameterList;
 
-    thresholdSlider = std::make_unique<CorvaneSlider> (parameters[0]);
+    thresholdSlider = std::make_unique<CorvaneSlider> (parameters[ParameterIndex::threshold]);
     addAndMakeVisible (*thresholdSlider);
-    ceilingSlider = std::make_unique<CorvaneSlider> (parameters[1]);
+    ceilingSlider = std::make_unique<CorvaneSlider> (parameters[ParameterIndex::ceiling]);
     addAndMakeVisible (*ceilingSlider);
 
-    releaseSlider = std::make_unique<CorvaneReleaseSlider> (parameters[2]);
+    releaseSlider = std::make_unique<CorvaneReleaseSlider> (parameters[ParameterIndex::release]);
     addAndMakeVisible (*releaseSlider);
 
     screenResizer = std::make_unique<ScreenResizer> (this);
@@ -76,7 +76,7 @@ OndellaAudioProcessorEditor::OndellaAudioProcessorEditor (OndellaAudioProcessor&
     addAndMakeVisible (*equalizerButton);
 
     // Toggle mode with the button's own press and release handling.
-    stereoButton = std::make_unique<CorvaneButtonComponent> (parameters[3], true, std::function<void()>(), std::function<void()>());
+    stereoButton = std::make_unique<CorvaneButtonComponent> (parameters[ParameterIndex::stereo], true, std::function<void()>(), std::function<void()>());
     addAndMakeVisible (*stereoButton);
 
     addAndMakeVisible (gainReductionMeter);
@@ -84,15 +84,15 @@ OndellaAudioProcessorEditor::OndellaAudioProcessorEditor (OndellaAudioProcessor&
     const juce::Colour captionColour (0xff4a55b9);
 
     setUpCaption (thresholdCaption, "Threshold", captionColour);
-    thresholdValueLabel = std::make_unique<CorvaneTC_ClickableLabelComponent> (parameters[0], 1);
+    thresholdValueLabel = std::make_unique<CorvaneTC_ClickableLabelComponent> (parameters[ParameterIndex::threshold], 1);
     addAndMakeVisible (*thresholdValueLabel);
 
     setUpCaption (ceilingCaption, "Ceiling", captionColour);
-    ceilingValueLabel = std::make_unique<CorvaneTC_ClickableLabelComponent> (parameters[1], 1);
+    ceilingValueLabel = std::make_unique<CorvaneTC_ClickableLabelComponent> (parameters[ParameterIndex::ceiling], 1);
     addAndMakeVisible (*ceilingValueLabel);
 
     setUpCaption (releaseCaption, "Release", captionColour);
-    releaseValueLabel = std::make_unique<CorvaneClickableLabelComponent> (parameters[2], 1);
+    releaseValueLabel = std::make_unique<CorvaneClickableLabelComponent> (parameters[ParameterIndex::release], 1);
     addAndMakeVisible (*releaseValueLabel);
 
     setUpCaption (gainReductionCaption, "GR", captionColour);

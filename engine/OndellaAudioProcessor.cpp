@@ -8,10 +8,6 @@
 namespace
 {
 constexpr int maxChannels = 2;
-constexpr int stereoIndex = 3;
-constexpr int releaseIndex = 2;
-constexpr int thresholdIndex = 0;
-constexpr int ceilingIndex = 1;
 
 static_assert (std::atomic<float>::is_always_lock_free, "the meter pair must never block the audio thread");
 
@@ -28,7 +24,7 @@ OndellaAudioProcessor::OndellaAudioProcessor()
     for (auto& value : gainReductionDisplay)
         value.store (0.0f, std::memory_order_relaxed);
 
-    for (int index = 0; index < 4; ++index)
+    for (int index = 0; index < ParameterIndex::count; ++index)
         parameterList.push_back (valueTreeState.getParameter (parameterIdForIndex (index)));
 
     // All four are made as AudioParameterFloat by createParameterLayout.
@@ -77,10 +73,10 @@ juce::String OndellaAudioProcessor::parameterNameForIndex (int index)
 {
     switch (index)
     {
-        case 0: return "Threshold";
-        case 1: return "Ceiling";
-        case 2: return "Release";
-        case 3: return "Stereo";
+        case ParameterIndex::threshold: return "Threshold";
+        case ParameterIndex::ceiling: return "Ceiling";
+        case ParameterIndex::release: return "Release";
+        case ParameterIndex::stereo: return "Stereo";
         default: break;
     }
 
@@ -142,10 +138,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout OndellaAudioProcessor::creat
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
 
-    addFloatParameter (list, 0, makeLinearRange (0.0f, 40.0f), 0.0f, "dB");
-    addFloatParameter (list, 1, makeLinearRange (0.0f, 40.0f), 0.0f, "dB");
-    addFloatParameter (list, 2, makeLinearRange (0.1f, 200.0f), 0.0f, "ms");
-    addFloatParameter (list, 3, juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f, 1.0f), 0.0f, {});
+    addFloatParameter (list, ParameterIndex::threshold, makeLinearRange (0.0f, 40.0f), 0.0f, "dB");
+    addFloatParameter (list, ParameterIndex::ceiling, makeLinearRange (0.0f, 40.0f), 0.0f, "dB");
+    addFloatParameter (list, ParameterIndex::release, makeLinearRange (0.1f, 200.0f), 0.0f, "ms");
+    addFloatParameter (list, ParameterIndex::stereo, juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f, 1.0f), 0.0f, {});
 
     return { list.begin(), list.end() };
 }
@@ -341,14 +337,14 @@ std::uint64_t readingOf (float storedValue) noexcept
 float OndellaAudioProcessor::linkFor (float storedStereo)
 {
     stereoReading = readingOf (storedStereo);
-    stereoLink = floatParameters[stereoIndex]->convertTo0to1 (storedStereo);
+    stereoLink = floatParameters[ParameterIndex::stereo]->convertTo0to1 (storedStereo);
     return stereoLink;
 }
 
 float OndellaAudioProcessor::releaseCoefficientFor (float storedRelease)
 {
     releaseReading = readingOf (storedRelease);
-    const float releaseMs = valueOfParameter (releaseIndex, storedRelease);
+    const float releaseMs = valueOfParameter (ParameterIndex::release, storedRelease);
     releaseCoefficient = (float) std::exp (-1.0 / ((double) releaseMs * preparedSampleRate / 1000.0));
     return releaseCoefficient;
 }
@@ -357,8 +353,8 @@ void OndellaAudioProcessor::trackGainSettings (int sampleIndex, float storedThre
 {
     thresholdReading = readingOf (storedThreshold);
     ceilingReading = readingOf (storedCeiling);
-    gainSettings = GainComputerKernel::makeSettings (valueOfParameter (thresholdIndex, storedThreshold),
-                                                     valueOfParameter (ceilingIndex, storedCeiling));
+    gainSettings = GainComputerKernel::makeSettings (valueOfParameter (ParameterIndex::threshold, storedThreshold),
+                                                     valueOfParameter (ParameterIndex::ceiling, storedCeiling));
     gainSegments[(size_t) numGainSegments++] = { sampleIndex, gainSettings };
 }
 
@@ -392,10 +388,10 @@ void OndellaAudioProcessor::process (juce::AudioBuffer<float>& buffer)
     float* leftLevel = envelopeBuffer.getWritePointer (0);
     float* rightLevel = envelopeBuffer.getWritePointer (1);
 
-    const auto& stereoParameter = *floatParameters[stereoIndex];
-    const auto& releaseParameter = *floatParameters[releaseIndex];
-    const auto& thresholdParameter = *floatParameters[thresholdIndex];
-    const auto& ceilingParameter = *floatParameters[ceilingIndex];
+    const auto& stereoParameter = *floatParameters[ParameterIndex::stereo];
+    const auto& releaseParameter = *floatParameters[ParameterIndex::release];
+    const auto& thresholdParameter = *floatParameters[ParameterIndex::threshold];
+    const auto& ceilingParameter = *floatParameters[ParameterIndex::ceiling];
 
     float leftEnvelope = envelope[0];
     float rightEnvelope = envelope[1];

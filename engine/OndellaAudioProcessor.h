@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GainComputerKernel.h"
+#include "ParameterIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,7 +73,7 @@ private:
     // Parameters are read at every sample, straight from the value that
     // getValue would convert; what follows from a value (and the rate) is
     // worked out again only when the value's bits change.
-    std::array<juce::AudioParameterFloat*, 4> floatParameters {};
+    std::array<juce::AudioParameterFloat*, ParameterIndex::count> floatParameters {};
     static constexpr std::uint64_t noReading = ~std::uint64_t { 0 };
     std::uint64_t stereoReading = noReading;
     float stereoLink = 0.0f;

@@ -9,7 +9,7 @@
 
 namespace EditorTest
 {
-    enum Index { threshold = 0, ceiling = 1, release = 2, stereo = 3 };
+    using namespace ParameterIndex;
 
     // Collects what is written through juce::Logger while it lives.
     class LogCapture : public juce::Logger

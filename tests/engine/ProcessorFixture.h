@@ -8,10 +8,11 @@
 #include <memory>
 
 // A directly linked processor with helpers to set plain parameter values.
+// Tests name the parameters as the engine does.
+using namespace ParameterIndex;
+
 struct ProcessorFixture : public ::testing::Test
 {
-    enum Index { threshold = 0, ceiling = 1, release = 2, stereo = 3 };
-
     std::unique_ptr<OndellaAudioProcessor> processor = std::make_unique<OndellaAudioProcessor>();
     juce::MidiBuffer midi;
 

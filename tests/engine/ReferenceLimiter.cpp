@@ -1,5 +1,7 @@
 #include "ReferenceLimiter.h"
 
+#include "ParameterIndex.h"
+
 #include <cmath>
 
 ReferenceLimiter::ReferenceLimiter (const std::vector<juce::RangedAudioParameter*>& parametersToRead, double rate)
@@ -15,7 +17,7 @@ float ReferenceLimiter::valueOf (int index) const
 
 void ReferenceLimiter::updateEnvelope (float& envelopeValue, float input) const
 {
-    const float releaseMs = valueOf (2);
+    const float releaseMs = valueOf (ParameterIndex::release);
 
     if (input > envelopeValue)
     {
@@ -45,7 +47,7 @@ void ReferenceLimiter::process (juce::AudioBuffer<float>& buffer)
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float link = parameters[3]->getValue();
+        const float link = parameters[ParameterIndex::stereo]->getValue();
 
         if (link == 0.0f)
         {
@@ -78,7 +80,7 @@ void ReferenceLimiter::process (juce::AudioBuffer<float>& buffer)
     {
         for (int j = 0; j < numChannels; ++j)
         {
-            const float threshold = valueOf (0);
+            const float threshold = valueOf (ParameterIndex::threshold);
             const float e = levels.getSample (j, i);
             float levelDb = -100.0f;
 
@@ -100,8 +102,8 @@ void ReferenceLimiter::process (juce::AudioBuffer<float>& buffer)
             if (numChannels == 1)
                 reduction[1] = reduction[0];
 
-            const float ceiling = valueOf (1);
-            const float gainDb = (valueOf (0) - ceiling) + g;
+            const float ceiling = valueOf (ParameterIndex::ceiling);
+            const float gainDb = (valueOf (ParameterIndex::threshold) - ceiling) + g;
             gains.setSample (j, i, powf (10.0f, gainDb * 0.05f));
         }
     }

@@ -62,7 +62,7 @@ void requireSaneAudio (OndellaAudioProcessor& processor)
 
     processor.processBlock (buffer, midi);
 
-    auto* ceiling = processor.parameterList[1];
+    auto* ceiling = processor.parameterList[ParameterIndex::ceiling];
     const float ceilingDb = ceiling->convertFrom0to1 (ceiling->getValue());
     const float ceilingGain = std::pow (10.0f, -ceilingDb / 20.0f);
 

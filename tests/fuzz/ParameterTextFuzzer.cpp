@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         require (std::isfinite (again) && again >= 0.0f && again <= 1.0f, "a shown text read back outside 0..1");
     }
 
-    const float link = processor.parameterList[3]->getValue();
+    const float link = processor.parameterList[ParameterIndex::stereo]->getValue();
     require (link == 0.0f || link == 1.0f, "the stereo switch left 0 and 1");
 
     FuzzSupport::requireSaneAudio (processor);

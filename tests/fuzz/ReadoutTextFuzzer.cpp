@@ -15,9 +15,9 @@ using FuzzSupport::require;
 struct Readouts
 {
     OndellaAudioProcessor processor;
-    CorvaneTC_ClickableLabelComponent threshold { processor.parameterList[0], 1 };
-    CorvaneTC_ClickableLabelComponent ceiling { processor.parameterList[1], 1 };
-    CorvaneClickableLabelComponent release { processor.parameterList[2], 1 };
+    CorvaneTC_ClickableLabelComponent threshold { processor.parameterList[ParameterIndex::threshold], 1 };
+    CorvaneTC_ClickableLabelComponent ceiling { processor.parameterList[ParameterIndex::ceiling], 1 };
+    CorvaneClickableLabelComponent release { processor.parameterList[ParameterIndex::release], 1 };
 };
 
 juce::Label& labelOf (juce::Component& readout)
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto typed = FuzzSupport::textFromBytes (data, size);
     auto& parameters = readouts.processor.parameterList;
 
-    commit (readouts.threshold, *parameters[0], typed, " dB");
-    commit (readouts.ceiling, *parameters[1], typed, " dB");
-    commit (readouts.release, *parameters[2], typed, " ms");
+    commit (readouts.threshold, *parameters[ParameterIndex::threshold], typed, " dB");
+    commit (readouts.ceiling, *parameters[ParameterIndex::ceiling], typed, " dB");
+    commit (readouts.release, *parameters[ParameterIndex::release], typed, " ms");
 
     FuzzSupport::requireSaneAudio (readouts.processor);
     return 0;

@@ -31,7 +31,7 @@
 namespace
 {
 constexpr int largestBlock = 8192;
-constexpr int ceilingIndex = 1;
+constexpr int ceilingIndex = ParameterIndex::ceiling;
 
 int blocksToRun()
 {

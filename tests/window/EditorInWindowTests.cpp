@@ -1,13 +1,14 @@
 #include "DesktopUser.h"
 #include "HostedPlugin.h"
 #include "MessageThread.h"
+#include "ParameterIndex.h"
 #include "PluginWindow.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    enum Index { threshold = 0, ceiling = 1, release = 2, stereo = 3 };
+    using namespace ParameterIndex;
 
     // Polls `condition` on the message thread until it holds or time runs out.
     template <typename Condition>
