@@ -274,6 +274,19 @@ private:
         int prepared = 512;
         bool largestSeen = false;
 
+        // JUCE's VST3 wrapper keeps a thread_local flag that it first touches
+        // on a thread when a block brings a parameter change; the C library
+        // then sets the module's thread-local storage up for that thread, with
+        // one allocation, once. A host's audio thread does that with its first
+        // automated block; this one does it before anything is watched.
+        {
+            auto* threshold = target.parameters[ParameterIndex::threshold];
+            threshold->setValueNotifyingHost (threshold->getValue() < 0.5f ? 0.75f : 0.25f);
+            storage.clear();
+            juce::AudioBuffer<float> first (storage.getArrayOfWritePointers(), 2, 64);
+            target.processor.processBlock (first, midi);
+        }
+
         for (int block = 0; block < numBlocks; ++block)
         {
             std::uniform_int_distribution<int> percent (0, 999);
