@@ -251,7 +251,8 @@ bool machineRunsVectorPath() noexcept
     for (int i = 0; i < 16; ++i)
     {
         const float expected = scalarLevelDb (levels[i]);
-        if (std::memcmp (&expected, &vector[i], sizeof expected) != 0)
+        // The bits must agree, the sign of a zero included.
+        if (std::memcmp (&expected, &vector[i], sizeof expected) != 0) // NOLINT(bugprone-suspicious-memory-comparison)
             return false;
     }
 

@@ -110,7 +110,7 @@ juce::NormalisableRange<float> OndellaAudioProcessor::makeLinearRange (float sta
 
 void OndellaAudioProcessor::addFloatParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list,
                                                int index,
-                                               juce::NormalisableRange<float> range,
+                                               const juce::NormalisableRange<float>& range,
                                                float defaultValue,
                                                const juce::String& unitLabel)
 {

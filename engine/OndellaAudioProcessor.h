@@ -99,7 +99,7 @@ private:
 
     static void addFloatParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list,
                                    int index,
-                                   juce::NormalisableRange<float> range,
+                                   const juce::NormalisableRange<float>& range,
                                    float defaultValue,
                                    const juce::String& unitLabel);
     static juce::NormalisableRange<float> makeLinearRange (float start, float end);
