@@ -156,6 +156,26 @@ void OndellaAudioProcessorEditor::resized()
 
 void OndellaAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The picture holds the window's pixels one to one; a context that scales
+    // (a display scale other than 1) gets the drawing itself.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        paintBackground (g);
+        return;
+    }
+
+    if (background.getWidth() != getWidth() || background.getHeight() != getHeight())
+    {
+        background = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        juce::Graphics pictureContext (background);
+        paintBackground (pictureContext);
+    }
+
+    g.drawImageAt (background, 0, 0);
+}
+
+void OndellaAudioProcessorEditor::paintBackground (juce::Graphics& g)
+{
     const auto w = (double) getWidth();
     const auto h = (double) getHeight();
 

@@ -32,6 +32,7 @@ private:
     friend class EqualizerButton;
 
     void setUpCaption (juce::Label& caption, const juce::String& text, juce::Colour colour);
+    void paintBackground (juce::Graphics& g);
 
     OndellaAudioProcessor& audioProcessor;
 
@@ -51,6 +52,10 @@ private:
     std::unique_ptr<juce::Drawable> releasePanelImage;
     std::unique_ptr<juce::Drawable> gainReductionPanelImage;
     std::unique_ptr<juce::Drawable> gainReductionScaleImage;
+
+    // The gradient and the six pictures as paintBackground draws them at the
+    // current size, so that the meter's repaints only copy the pixels back.
+    juce::Image background;
 
     juce::Label thresholdCaption;
     juce::Label ceilingCaption;

@@ -1,5 +1,7 @@
 #include "GainReductionMeter.h"
 
+#include "ScreenPresence.h"
+
 #include <cmath>
 
 GainReductionMeter::GainReductionMeter (const std::atomic<float>* gainReductionPair)
@@ -11,6 +13,9 @@ GainReductionMeter::GainReductionMeter (const std::atomic<float>* gainReductionP
     addAndMakeVisible (peakLabel);
     addAndMakeVisible (bands[0]);
     addAndMakeVisible (bands[1]);
+
+    for (auto& band : bands)
+        band.ownerHasNews = [this] { return readoutHasNews(); };
 }
 
 GainReductionMeter::~GainReductionMeter()
@@ -19,7 +24,7 @@ GainReductionMeter::~GainReductionMeter()
     peakLabel.setLookAndFeel (nullptr);
 }
 
-void GainReductionMeter::paint (juce::Graphics&)
+float GainReductionMeter::readoutLevel() const
 {
     // Each value read whole on its own; the two may come from different blocks.
     const auto left = leftSource->load (std::memory_order_relaxed);
@@ -27,9 +32,29 @@ void GainReductionMeter::paint (juce::Graphics&)
 
     // On a tie, or a value that is not a number, the left one.
     const auto x = right > left ? right : left;
-    const auto level = x > -100.0f ? std::pow (10.0f, x * 0.05f) : 0.0f;
+    return x > -100.0f ? std::pow (10.0f, x * 0.05f) : 0.0f;
+}
+
+void GainReductionMeter::paint (juce::Graphics&)
+{
+    peakLabel.setLevel (readoutLevel());
+}
+
+bool GainReductionMeter::readoutHasNews()
+{
+    // The bands' ticks bring this paint about. A level the read-out would take
+    // with the text it already shows (or in a window nobody sees) is handed
+    // over here, as that paint would have done; only a new text needs it.
+    const auto level = readoutLevel();
+
+    if (! peakLabel.wouldTake (level))
+        return false;
+
+    if (LevelLabel::textFor (level) != peakLabel.getButtonText() && ! ScreenPresence::isKnownHidden (*this))
+        return true;
 
     peakLabel.setLevel (level);
+    return false;
 }
 
 void GainReductionMeter::resized()

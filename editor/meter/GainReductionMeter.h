@@ -22,6 +22,10 @@ public:
     void resized() override;
 
 private:
+    // The level the paint hands the read-out: the larger channel, linear.
+    float readoutLevel() const;
+    bool readoutHasNews();
+
     float rangeDb;
     const std::atomic<float>* leftSource;
     const std::atomic<float>* rightSource;

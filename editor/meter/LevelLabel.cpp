@@ -41,26 +41,28 @@ LevelLabel::~LevelLabel() = default;
 
 void LevelLabel::setLevel (float level)
 {
-    if (! (level > peakLevel))
+    if (! wouldTake (level))
         return;
 
+    setButtonText (textFor (level));
+    peakLevel = level;
+    updateFont();
+}
+
+juce::String LevelLabel::textFor (float level)
+{
     auto dB = -100.0f;
 
     if (level > 0.0f)
         dB = juce::jmax (-100.0f, 20.0f * std::log10 (level));
 
-    juce::String newText;
-
     if (dB == -100.0f)
-        newText = "-INF";
-    else if (dB > 0.0f)
-        newText = "+" + juce::String (dB, 1) + " dB";
-    else
-        newText = juce::String (dB, 1) + " dB";
+        return "-INF";
 
-    setButtonText (newText);
-    peakLevel = level;
-    updateFont();
+    if (dB > 0.0f)
+        return "+" + juce::String (dB, 1) + " dB";
+
+    return juce::String (dB, 1) + " dB";
 }
 
 void LevelLabel::updateFont()

@@ -28,6 +28,10 @@ public:
 
     // A linear level (1.0 = no reduction); taken only when above the held one.
     void setLevel (float level);
+    bool wouldTake (float level) const { return level > peakLevel; }
+
+    // The text a held level is shown with.
+    static juce::String textFor (float level);
     void updateFont();
 
     void resized() override;

@@ -83,6 +83,16 @@ namespace
         std::vector<juce::AffineTransform> saved;
     };
 
+    // Reports a scaled display while drawing one to one, so that the editor
+    // draws its background itself rather than copying its kept picture of it.
+    template <typename Renderer>
+    class AsIfScaled : public Renderer
+    {
+    public:
+        using Renderer::Renderer;
+        float getPhysicalPixelScaleFactor() override { return 2.0f; }
+    };
+
     ::testing::AssertionResult near (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance)
     {
         if (std::abs (actual.getX() - expected.getX()) <= tolerance
@@ -243,7 +253,7 @@ TEST_F (EditorWindowTest, CaptionFontsFollowTheWindowSize)
 TEST_F (EditorWindowTest, PaintsTheGradientAndTheArtworkWhereTheyBelong)
 {
     juce::Image image (juce::Image::ARGB, 713, 780, true);
-    ImageRecordingRenderer renderer (image);
+    AsIfScaled<ImageRecordingRenderer> renderer (image);
     {
         juce::Graphics g (renderer);
         editor->paint (g);
@@ -294,6 +304,41 @@ TEST_F (EditorWindowTest, PaintsTheGradientAndTheArtworkWhereTheyBelong)
     EXPECT_TRUE (near (renderer.images[1].area, F (374.325f, 30.64f, 249.55f, 16.73f), 0.01f));
     EXPECT_NEAR (renderer.images[4].area.getX(), 529.403f - 3.6f, 0.05f);
     EXPECT_NEAR (renderer.images[4].area.getWidth(), 161.6f, 0.05f);
+}
+
+TEST_F (EditorWindowTest, TheKeptBackgroundIsTheDrawnOnePixelForPixel)
+{
+    for (const auto& size : sizes)
+    {
+        editor->setSize (size.width, size.height);
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+
+        juce::Image drawn (juce::Image::ARGB, size.width, size.height, true);
+        {
+            AsIfScaled<juce::LowLevelGraphicsSoftwareRenderer> renderer (drawn);
+            juce::Graphics g (renderer);
+            editor->paint (g);
+        }
+
+        juce::Image copied (juce::Image::ARGB, size.width, size.height, true);
+        {
+            juce::Graphics g (copied);
+            editor->paint (g);
+        }
+
+        EXPECT_TRUE (sameImages (copied, drawn));
+
+        // A repaint of the meter's area alone, as its bars bring about.
+        const auto meterArea = child (gainReductionMeter).getBounds();
+        juce::Image part (juce::Image::ARGB, size.width, size.height, true);
+        {
+            juce::Graphics g (part);
+            g.reduceClipRegion (meterArea);
+            editor->paint (g);
+        }
+
+        EXPECT_TRUE (sameImages (part.getClippedImage (meterArea), drawn.getClippedImage (meterArea)));
+    }
 }
 
 TEST_F (EditorWindowTest, SizeButtonCyclesThroughTheThreeSizes)

@@ -134,6 +134,115 @@ TEST_F (MeterTest, EachBandRepaintsItselfOnItsOwnTimer)
     }
 }
 
+// The meter inside a host component that counts the repaints the bands ask
+// for; a tick paints (the meter's own paint, then the band) only the bands
+// that asked, as a window's repaint of their areas does.
+struct MeterTickTest : public MeterTest
+{
+    juce::Component host;
+    RepaintCounter& repaints;
+    std::array<int, 2> shown { -1, -1 };
+
+    MeterTickTest() : repaints (RepaintCounter::install (host))
+    {
+        host.setSize (154, 681);
+        host.addAndMakeVisible (meter);
+    }
+
+    // Which bands asked for a repaint, then the bar each one shows.
+    std::array<bool, 2> hostTick()
+    {
+        std::array<bool, 2> asked {};
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto before = repaints.count;
+            dynamic_cast<juce::Timer&> (band (i)).timerCallback();
+            asked[(size_t) i] = repaints.count > before;
+        }
+
+        if (asked[0] || asked[1])
+            Rendering { meter };
+
+        for (int i = 0; i < 2; ++i)
+        {
+            if (! asked[(size_t) i])
+                continue;
+
+            Rendering rendering (band (i));
+            for (auto& fill : rendering.renderer.rects)
+                if (fill.colour == barColour)
+                    shown[(size_t) i] = fill.rect.getHeight();
+        }
+
+        return asked;
+    }
+};
+
+TEST_F (MeterTickTest, StillBarsAskForNoRepaintAndFallingOnesHalveAtEveryTick)
+{
+    setPair (6.0f, 3.0f);
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { true, true }));
+    EXPECT_EQ (shown, (std::array<int, 2> { 77, 38 }));
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (hostTick(), (std::array<bool, 2> { false, false })) << "tick " << i;
+
+    // The same lengths at the same ticks as when every tick painted.
+    setPair (0.0f, 0.0f);
+    const int left[] = { 38, 19, 9, 4, 2, 1, 0, 0, 0 };
+    const int right[] = { 19, 9, 4, 2, 1, 0, 0, 0, 0 };
+    int previousLeft = 77, previousRight = 38;
+
+    for (size_t i = 0; i < std::size (left); ++i)
+    {
+        const auto asked = hostTick();
+        EXPECT_EQ (asked[0], left[i] != previousLeft) << "tick " << i;
+        EXPECT_EQ (asked[1], right[i] != previousRight) << "tick " << i;
+        EXPECT_EQ (shown, (std::array<int, 2> { left[i], right[i] })) << "tick " << i;
+        previousLeft = left[i];
+        previousRight = right[i];
+    }
+
+    // Ticks without a paint still decayed the held level: a rise from here
+    // shows the new value, not a leftover of the old one.
+    setPair (1.0f, 0.0f);
+    hostTick();
+    EXPECT_EQ (shown, (std::array<int, 2> { 12, 0 }));  // 518 / 40 = 12.95
+}
+
+TEST_F (MeterTickTest, ANewReadoutTextPaintsEvenWhenTheBarsStandStill)
+{
+    setPair (45.0f, 45.0f);
+    hostTick();
+    EXPECT_EQ (shown, (std::array<int, 2> { 518, 518 }));
+    EXPECT_EQ (readout().getButtonText(), "+45.0 dB");
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { false, false }));
+
+    // Full bars either way; only the read-out changes.
+    setPair (50.0f, 50.0f);
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { true, true }));
+    EXPECT_EQ (readout().getButtonText(), "+50.0 dB");
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { false, false }));
+
+    // A click: the old text stays until the tick after it, which shows the
+    // level of that moment and holds from there.
+    setPair (45.0f, 45.0f);
+    clickOn (readout());
+    EXPECT_EQ (readout().getButtonText(), "+50.0 dB");
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { true, true }));
+    EXPECT_EQ (readout().getButtonText(), "+45.0 dB");
+
+    // A higher level with the same text takes without a paint.
+    setPair (45.01f, 45.0f);
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { false, false }));
+    setPair (45.0f, 45.0f);
+    clickOn (readout());
+    setPair (45.02f, 45.0f);
+    EXPECT_EQ (hostTick(), (std::array<bool, 2> { false, false }));
+    EXPECT_EQ (readout().getButtonText(), "+45.0 dB");
+}
+
 TEST_F (MeterTest, FullLengthFromFortyDecibels)
 {
     setPair (45.0f, 0.0f);
