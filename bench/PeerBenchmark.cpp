@@ -307,6 +307,7 @@ int run (const Options& options)
                 limiter.setRelease (50.0f);
             }
             void releaseResources() override {}
+            using juce::AudioProcessor::processBlock;
             void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
             {
                 juce::dsp::AudioBlock<float> block (buffer);

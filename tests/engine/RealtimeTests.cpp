@@ -136,7 +136,9 @@ TEST_F (RealtimeTest, ALongerBlockWithoutMemoryIsLimitedInPiecesAndTheEngineReco
             AllocationCounter counter (step.memory ? AllocationCounter::Mode::count : AllocationCounter::Mode::fail);
             process (actual);
             if (! step.memory)
+            {
                 EXPECT_GT (counter.count(), 0u) << "the engine never asked for the memory";
+            }
         }
 
         for (int ch = 0; ch < 2; ++ch)

@@ -341,7 +341,9 @@ TEST_P (ModuleTest, ProcessBlockNeverAllocatesOnceRunning)
             AllocationCounter counter;
             instance->processBlock (view, midi);
             if (block >= 4) // the first blocks set up the host's side
+            {
                 EXPECT_EQ (counter.count(), 0u) << "block " << block;
+            }
         }
     }
 }

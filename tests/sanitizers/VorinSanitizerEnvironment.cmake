@@ -5,13 +5,12 @@
 set(VORIN_SANITIZER_FILES "${CMAKE_CURRENT_LIST_DIR}")
 
 #
-#   vorin_sanitizer_environment([WITHOUT_LEAK_CHECK] test...)
-function(vorin_sanitizer_environment)
-    if(NOT VORIN_SANITIZERS)
-        return()
-    endif()
-
-    cmake_parse_arguments(PARSE_ARGV 0 arg "WITHOUT_LEAK_CHECK" "" "")
+#   vorin_sanitizer_settings(out [WITHOUT_LEAK_CHECK])
+#
+# The settings as a list of NAME=value for a test's ENVIRONMENT; empty
+# without sanitizers.
+function(vorin_sanitizer_settings out)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WITHOUT_LEAK_CHECK" "" "")
     set(leaks 1)
     if(arg_WITHOUT_LEAK_CHECK)
         set(leaks 0)
@@ -30,6 +29,20 @@ function(vorin_sanitizer_environment)
         list(APPEND environment
             "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${VORIN_SANITIZER_FILES}/tsan.supp:print_suppressions=0")
     endif()
+    set(${out} "${environment}" PARENT_SCOPE)
+endfunction()
 
-    set_property(TEST ${arg_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT ${environment})
+#
+#   vorin_sanitizer_environment([WITHOUT_LEAK_CHECK] test...)
+function(vorin_sanitizer_environment)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "WITHOUT_LEAK_CHECK" "" "")
+    set(leak_check)
+    if(arg_WITHOUT_LEAK_CHECK)
+        set(leak_check WITHOUT_LEAK_CHECK)
+    endif()
+
+    vorin_sanitizer_settings(environment ${leak_check})
+    if(environment)
+        set_property(TEST ${arg_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT ${environment})
+    endif()
 endfunction()

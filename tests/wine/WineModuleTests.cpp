@@ -123,7 +123,9 @@ TEST_F (WindowsModule, IdentifiesItselfAsTheLinuxModuleDoes)
         EXPECT_EQ (windows.getChild (i)["name"].toString(), names[i]) << "parameter " << i;
 
     if (wineTestOptions.format == "VST3")
+    {
         EXPECT_EQ (instance->getPluginDescription().deprecatedUid, windowsClassIdHash (0xABCDEF01, 0x9182FAEB, 0x4D616E75, 0x4A756E30));
+    }
 
     // Every text and default a host shows, as the Linux module shows it.
     EXPECT_EQ (windows.toXmlString(), linuxReference.getChildWithName ("Module").toXmlString());
