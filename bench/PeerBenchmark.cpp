@@ -10,6 +10,7 @@
 // "|name=value|name=value" to set parameters by name (plain values, as the
 // plug-in shows them). Without peers, the Debian set below is used.
 #include "OndellaAudioProcessor.h"
+#include "PluginLoader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -116,44 +117,13 @@ void listParameters (juce::AudioProcessor& processor)
                      parameter->getText (parameter->getDefaultValue(), 32).toRawUTF8());
 }
 
-class Host
+// A peer named as FORMAT:LOCATION (vst3:/path/x.vst3, lv2:URI, vst:/path/x.so).
+std::unique_ptr<juce::AudioPluginInstance> loadPeer (const juce::String& identifier, juce::String& error)
 {
-public:
-    Host()
-    {
-        formats.addDefaultFormats();
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& identifier, juce::String& error)
-    {
-        const auto formatName = identifier.upToFirstOccurrenceOf (":", false, false).toLowerCase();
-        const auto location = identifier.fromFirstOccurrenceOf (":", false, false);
-
-        for (auto* format : formats.getFormats())
-        {
-            const auto name = format->getName().toLowerCase();
-            if (! (name == formatName || (formatName == "vst" && name == "vst")))
-                continue;
-
-            juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile (found, location);
-
-            if (found.isEmpty())
-            {
-                error = "not found by " + format->getName();
-                return {};
-            }
-
-            return formats.createPluginInstance (*found[0], sampleRate, 512, error);
-        }
-
-        error = "no " + formatName + " hosting in this build";
-        return {};
-    }
-
-private:
-    juce::AudioPluginFormatManager formats;
-};
+    const auto formatName = identifier.upToFirstOccurrenceOf (":", false, false);
+    const auto location = identifier.fromFirstOccurrenceOf (":", false, false);
+    return PluginLoader::load (formatName, location, sampleRate, 512, error);
+}
 
 double median (std::vector<double> values)
 {
@@ -227,7 +197,6 @@ Options parseOptions (const juce::StringArray& args)
 int run (const Options& options)
 {
     // The hosting outlives every instance it made.
-    Host host;
     std::vector<Peer> peers;
 
     // Ours, linked directly: threshold and ceiling 1 dB, 50 ms, linked.
@@ -250,7 +219,7 @@ int run (const Options& options)
     {
         auto parts = juce::StringArray::fromTokens (spec, "|", "");
         juce::String error;
-        std::shared_ptr<juce::AudioPluginInstance> instance (host.load (parts[0], error));
+        std::shared_ptr<juce::AudioPluginInstance> instance (loadPeer (parts[0], error));
 
         if (instance == nullptr)
         {

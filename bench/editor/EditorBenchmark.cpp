@@ -11,6 +11,7 @@
 #include "HostAudioThread.h"
 #include "HostWindow.h"
 #include "MessageThread.h"
+#include "PluginLoader.h"
 #include "ThreadCpuClock.h"
 #include "WindowDrawCounter.h"
 
@@ -57,29 +58,7 @@ void sleepFor (double seconds)
 
 std::unique_ptr<juce::AudioPluginInstance> load (const Subject& subject, juce::String& error)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-
-    for (auto* format : formats.getFormats())
-    {
-        if (format->getName() != subject.format)
-            continue;
-
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, subject.path);
-
-        if (types.isEmpty())
-        {
-            error = "nothing to load in " + subject.path;
-            return {};
-        }
-
-        return formats.createPluginInstance (*types.getFirst(), HostAudioThread::sampleRate,
-                                             HostAudioThread::blockSize, error);
-    }
-
-    error = juce::String ("no format ") + subject.format;
-    return {};
+    return PluginLoader::load (subject.format, subject.path, HostAudioThread::sampleRate, HostAudioThread::blockSize, error);
 }
 
 float shownValue (juce::AudioProcessorParameter& p)

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-// Loading a built module through JUCE's plug-in hosting, as a DAW would.
+// The gtest side of hosting a built module: where the tests find it, loading
+// it as a test expects (PluginLoader), and its state and own parameters.
 namespace HostedPlugin
 {
 // The module path a test was given through the environment, or an empty string.
 juce::String modulePathFromEnvironment (const char* variableName);
 
-juce::PluginDescription describe (juce::AudioPluginFormat& format, const juce::String& modulePath);
-
+// The instance; a test fails with the loader's reason when there is none.
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName,
                                                  const juce::String& modulePath,
                                                  double sampleRate,

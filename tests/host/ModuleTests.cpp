@@ -75,6 +75,19 @@ TEST_P (ModuleTest, IdentityAsTheHostSeesIt)
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
     EXPECT_EQ (instance->getLatencySamples(), 0);
+
+    // The module holds this one plug-in and no other.
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    for (auto* format : formats.getFormats())
+    {
+        if (format->getName() == GetParam().formatName)
+        {
+            juce::OwnedArray<juce::PluginDescription> types;
+            format->findAllTypesForFile (types, modulePath);
+            EXPECT_EQ (types.size(), 1);
+        }
+    }
 }
 
 TEST_P (ModuleTest, StereoBusesAreActiveWithoutTheHostAsking)

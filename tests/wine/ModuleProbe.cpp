@@ -1,12 +1,14 @@
 #include "ModuleProbe.h"
 
+#include "PluginLoader.h"
+#include "TestSignal.h"
+
 #include <cmath>
 #include <limits>
 
 namespace
 {
 constexpr int signalChannels = 2;
-constexpr int signalLength = 48000;
 
 float normalisedRelease (float milliseconds) { return (milliseconds - 0.1f) / 199.9f; }
 } // namespace
@@ -25,50 +27,26 @@ const std::vector<ModuleProbe::RenderCase>& ModuleProbe::renderCases()
     return cases;
 }
 
-ModuleProbe::ModuleProbe()
-{
-    formatManager.addDefaultFormats();
-}
-
 std::unique_ptr<juce::AudioPluginInstance> ModuleProbe::createInstance (const juce::String& formatName,
                                                                        const juce::String& path,
                                                                        double sampleRate,
                                                                        int blockSize,
                                                                        juce::String& error)
 {
-    for (auto* format : formatManager.getFormats())
+    auto instance = PluginLoader::load (formatName, path, sampleRate, blockSize, error);
+
+    // A host turns on the stereo pair it plays through.
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+
+    if (instance != nullptr && ! instance->setBusesLayout (stereo))
     {
-        if (format->getName() != formatName)
-            continue;
-
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, path);
-
-        if (types.isEmpty())
-        {
-            error = "no " + formatName + " plug-in found in " + path;
-            return {};
-        }
-
-        auto instance = formatManager.createPluginInstance (*types[0], sampleRate, blockSize, error);
-
-        // The module's buses are not active by default (JUCE's default
-        // constructor): a host turns on the stereo pair it plays through.
-        juce::AudioProcessor::BusesLayout stereo;
-        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-
-        if (instance != nullptr && ! instance->setBusesLayout (stereo))
-        {
-            error = "the module refuses a stereo input and output";
-            return {};
-        }
-
-        return instance;
+        error = "the module refuses a stereo input and output";
+        return {};
     }
 
-    error = "this host was built without " + formatName + " hosting";
-    return {};
+    return instance;
 }
 
 juce::ValueTree ModuleProbe::describe (juce::AudioPluginInstance& instance)
@@ -147,14 +125,7 @@ juce::AudioBuffer<float> ModuleProbe::render (juce::AudioPluginInstance& instanc
     setParameters (instance, renderCase.parameters);
 
     juce::AudioBuffer<float> buffer (input);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < buffer.getNumSamples(); start += renderCase.blockSize)
-    {
-        const int length = juce::jmin (renderCase.blockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        instance.processBlock (block, midi);
-    }
+    TestSignal::processInBlocks (instance, buffer, renderCase.blockSize);
 
     instance.releaseResources();
     return buffer;
@@ -176,41 +147,6 @@ juce::MemoryBlock ModuleProbe::saveState (juce::AudioPluginInstance& instance, c
     juce::MemoryBlock state;
     instance.getStateInformation (state);
     return state;
-}
-
-juce::AudioBuffer<float> ModuleProbe::makeTestSignal()
-{
-    juce::AudioBuffer<float> signal (signalChannels, signalLength);
-    juce::Random random (20240611);
-    const float pi = juce::MathConstants<float>::pi;
-
-    for (int i = 0; i < signalLength; ++i)
-    {
-        const float t = (float) i / 48000.0f;
-        const float swell = juce::jmin (2.0f, 0.1f + 8.0f * t);
-
-        signal.setSample (0, i, swell * (0.7f * std::sin (2.0f * pi * 220.0f * t) + 0.3f * std::sin (2.0f * pi * 3100.0f * t)));
-        signal.setSample (1, i, 1.4f * std::sin (2.0f * pi * 330.0f * t + 0.5f));
-
-        // Noise bursts well over full scale, one every 100 ms.
-        if (i % 4800 < 200)
-        {
-            signal.setSample (0, i, 1.8f * (2.0f * random.nextFloat() - 1.0f));
-            signal.setSample (1, i, 1.8f * (2.0f * random.nextFloat() - 1.0f));
-        }
-    }
-
-    // Silence, then denormals: the release must decay the same way on both.
-    signal.clear (30000, 2000);
-    for (int i = 32000; i < 32100; ++i)
-        for (int channel = 0; channel < signalChannels; ++channel)
-            signal.setSample (channel, i, 1.0e-40f);
-
-    signal.setSample (0, 40000, std::numeric_limits<float>::quiet_NaN());
-    signal.setSample (1, 40001, std::numeric_limits<float>::infinity());
-    signal.setSample (0, 40002, -std::numeric_limits<float>::infinity());
-
-    return signal;
 }
 
 juce::MemoryBlock ModuleProbe::toMemory (const juce::AudioBuffer<float>& buffer)

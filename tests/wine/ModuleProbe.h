@@ -28,15 +28,13 @@ public:
     // Parameters of the state that is saved, restored and compared.
     static constexpr std::array<float, 4> stateParameters { 0.3125f, 0.05f, 0.4f, 1.0f };
 
-    ModuleProbe();
-
     // formatName is "VST3" or "VST"; a Windows VST3 module is named by the DLL
     // inside its bundle, a Linux one by the bundle folder.
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::String& formatName,
-                                                               const juce::String& path,
-                                                               double sampleRate,
-                                                               int blockSize,
-                                                               juce::String& error);
+    static std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::String& formatName,
+                                                                      const juce::String& path,
+                                                                      double sampleRate,
+                                                                      int blockSize,
+                                                                      juce::String& error);
 
     // What a host learns about the module: identity, buses, latency and each
     // parameter's name, label, default, steps and texts. Leaves out what
@@ -55,12 +53,6 @@ public:
     // returns the state block the host would store.
     static juce::MemoryBlock saveState (juce::AudioPluginInstance& instance, const std::array<float, 4>& values);
 
-    // Stereo programme with overs, silence, denormals and non-finite samples.
-    static juce::AudioBuffer<float> makeTestSignal();
-
     static juce::MemoryBlock toMemory (const juce::AudioBuffer<float>& buffer);
     static juce::AudioBuffer<float> fromMemory (const juce::MemoryBlock& block, int numChannels);
-
-private:
-    juce::AudioPluginFormatManager formatManager;
 };

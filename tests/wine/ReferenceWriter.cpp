@@ -1,4 +1,5 @@
 #include "ModuleProbe.h"
+#include "TestSignal.h"
 
 #include <iostream>
 
@@ -16,9 +17,8 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    ModuleProbe probe;
 
-    const auto input = ModuleProbe::makeTestSignal();
+    const auto input = TestSignal::programme();
 
     juce::ValueTree reference ("VorinReference");
     reference.setProperty ("channels", input.getNumChannels(), nullptr)
@@ -33,7 +33,7 @@ int main (int argc, char** argv)
         auto fresh = [&] (double sampleRate, int blockSize)
         {
             juce::String error;
-            auto instance = probe.createInstance (format, path, sampleRate, blockSize, error);
+            auto instance = ModuleProbe::createInstance (format, path, sampleRate, blockSize, error);
 
             if (instance == nullptr)
             {

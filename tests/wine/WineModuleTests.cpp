@@ -90,14 +90,13 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0, int blockSize = 512)
     {
         juce::String error;
-        auto instance = probe.createInstance (wineTestOptions.format, wineTestOptions.modulePath, sampleRate, blockSize, error);
+        auto instance = ModuleProbe::createInstance (wineTestOptions.format, wineTestOptions.modulePath, sampleRate, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
 
     static juce::ValueTree reference;
     juce::ValueTree linuxReference;
-    ModuleProbe probe;
 };
 
 juce::ValueTree WindowsModule::reference;
@@ -231,9 +230,8 @@ TEST_F (WindowsModule, RestoresTheLinuxModuleStateByteForByte)
 // from the screen. Runs once the module has an editor; skipped before that.
 TEST (WindowsModuleEditor, OpensInAWindowAndSavesAScreenshot)
 {
-    ModuleProbe probe;
     juce::String error;
-    auto instance = probe.createInstance (wineTestOptions.format, wineTestOptions.modulePath, 48000.0, 512, error);
+    auto instance = ModuleProbe::createInstance (wineTestOptions.format, wineTestOptions.modulePath, 48000.0, 512, error);
     ASSERT_NE (instance, nullptr) << error;
 
     if (! instance->hasEditor())
