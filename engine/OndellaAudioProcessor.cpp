@@ -63,7 +63,7 @@ const juce::String OndellaAudioProcessor::getProgramName (int) { return {}; }
 void OndellaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 #ifndef VORIN_WITH_EDITOR
-// Builds without the editor (the engine's own tests) have no window to offer.
+// Programs that link the engine alone (the peer benchmark) have no window to offer.
 juce::AudioProcessorEditor* OndellaAudioProcessor::createEditor() { return nullptr; }
 bool OndellaAudioProcessor::hasEditor() const { return false; }
 #endif
