@@ -19,8 +19,7 @@ void processBlockCost (benchmark::State& state)
     processor.prepareToPlay (48000.0, blockSize);
 
     // Threshold and ceiling at 1 dB: the output is held at -1 dBFS.
-    auto setPlain = [&] (int index, float value)
-    {
+    auto setPlain = [&] (int index, float value) {
         auto* parameter = processor.parameterList[(size_t) index];
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };

@@ -73,14 +73,12 @@ Peer peerForProcessor (const juce::String& name, std::shared_ptr<juce::AudioProc
     peer.name = name;
     auto midi = std::make_shared<juce::MidiBuffer>();
 
-    peer.prepare = [processor] (int blockSize)
-    {
+    peer.prepare = [processor] (int blockSize) {
         processor->releaseResources();
         processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
     };
-    peer.process = [processor, midi] (juce::AudioBuffer<float>& block)
-    {
+    peer.process = [processor, midi] (juce::AudioBuffer<float>& block) {
         midi->clear();
         processor->processBlock (block, *midi);
     };
@@ -202,8 +200,7 @@ int run (const Options& options)
     // Ours, linked directly: threshold and ceiling 1 dB, 50 ms, linked.
     {
         auto ours = std::make_shared<OndellaAudioProcessor>();
-        auto set = [&] (int index, float plain)
-        {
+        auto set = [&] (int index, float plain) {
             auto* parameter = ours->parameterList[(size_t) index];
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
         };
@@ -215,8 +212,7 @@ int run (const Options& options)
         peers.back().settings = "Threshold=1 Ceiling=1 Release=50 Stereo=1";
     }
 
-    auto addHosted = [&] (const juce::String& spec, const juce::String& label) -> bool
-    {
+    auto addHosted = [&] (const juce::String& spec, const juce::String& label) -> bool {
         auto parts = juce::StringArray::fromTokens (spec, "|", "");
         juce::String error;
         std::shared_ptr<juce::AudioPluginInstance> instance (loadPeer (parts[0], error));
@@ -231,8 +227,7 @@ int run (const Options& options)
         auto peer = peerForProcessor (label.isNotEmpty() ? label : instance->getName() + " (" + instance->getPluginDescription().pluginFormatName + ")",
                                       instance);
 
-        peer.applySettings = [instance, parts]
-        {
+        peer.applySettings = [instance, parts] {
             juce::StringArray applied;
             for (int i = 1; i < parts.size(); ++i)
                 applied.add (setPlainValue (*instance, parts[i].upToFirstOccurrenceOf ("=", false, false),

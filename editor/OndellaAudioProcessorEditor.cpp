@@ -5,34 +5,34 @@
 
 namespace
 {
-    std::unique_ptr<juce::Drawable> decode (const char* data, int size)
-    {
-        return juce::Drawable::createFromImageData (data, (size_t) size);
-    }
-
-    // Layout arithmetic is done in double and each bound truncated on its own,
-    // after the whole expression, so the window scales as one picture.
-    int truncated (double value) { return (int) value; }
-
-    void place (juce::Component& component, double x, double y, double width, double height)
-    {
-        component.setBounds (truncated (x), truncated (y), truncated (width), truncated (height));
-    }
-
-    void setCaptionHeight (juce::Label& caption, double height)
-    {
-        auto font = FontType::getRegularFont();
-        font.setHeight ((float) height);
-        caption.setFont (font);
-    }
-
-    void drawImage (juce::Graphics& g, const std::unique_ptr<juce::Drawable>& image,
-                    double x, double y, double width, double height, juce::RectanglePlacement placement)
-    {
-        if (image != nullptr)
-            image->drawWithin (g, { (float) x, (float) y, (float) width, (float) height }, placement, 1.0f);
-    }
+std::unique_ptr<juce::Drawable> decode (const char* data, int size)
+{
+    return juce::Drawable::createFromImageData (data, (size_t) size);
 }
+
+// Layout arithmetic is done in double and each bound truncated on its own,
+// after the whole expression, so the window scales as one picture.
+int truncated (double value) { return (int) value; }
+
+void place (juce::Component& component, double x, double y, double width, double height)
+{
+    component.setBounds (truncated (x), truncated (y), truncated (width), truncated (height));
+}
+
+void setCaptionHeight (juce::Label& caption, double height)
+{
+    auto font = FontType::getRegularFont();
+    font.setHeight ((float) height);
+    caption.setFont (font);
+}
+
+void drawImage (juce::Graphics& g, const std::unique_ptr<juce::Drawable>& image,
+                double x, double y, double width, double height, juce::RectanglePlacement placement)
+{
+    if (image != nullptr)
+        image->drawWithin (g, { (float) x, (float) y, (float) width, (float) height }, placement, 1.0f);
+}
+} // namespace
 
 //==============================================================================
 // The processor's editor factory: defined here so that builds without the

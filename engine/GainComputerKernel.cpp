@@ -78,8 +78,7 @@ struct LogConstants
 
 const LogConstants& logConstants() noexcept
 {
-    static const LogConstants constants = []
-    {
+    static const LogConstants constants = [] {
         static const std::uint64_t table[32] = {
             0x3ff661ec79f8f3be, 0xbfd57bf7808caade, 0x3ff571ed4aaf883d, 0xbfd2bef0a7c06ddb,
             0x3ff49539f0f010b0, 0xbfd01eae7f513a67, 0x3ff3c995b0b80385, 0xbfcb31d8a68224e9,
@@ -113,7 +112,7 @@ const LogConstants& logConstants() noexcept
 // logf of eight floats in [0.5, 2), as glibc computes it in double precision.
 // (Its FMA and SSE2 builds agree on every float; this follows the FMA one.)
 __attribute__ ((target ("avx2,fma"))) inline __m128 logHalf (__m128i iz, __m128i exponent, __m128i index,
-                                                            const LogConstants& c) noexcept
+                                                             const LogConstants& c) noexcept
 {
     const __m256d z = _mm256_cvtps_pd (_mm_castsi128_ps (iz));
     const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
@@ -166,7 +165,7 @@ __attribute__ ((target ("avx2,fma"))) inline __m256 levelDbVector (__m256 level,
 }
 
 __attribute__ ((target ("avx2,fma"))) inline __m256 gainVector (__m256 level, const GainComputerKernel::Settings& settings,
-                                                               const LogConstants& c, __m256& lowest) noexcept
+                                                                const LogConstants& c, __m256& lowest) noexcept
 {
     __m256 gainComputer = _mm256_sub_ps (_mm256_set1_ps (-settings.threshold), levelDbVector (level, c));
     const __m256 reduced = _mm256_cmp_ps (gainComputer, _mm256_setzero_ps(), _CMP_LT_OQ);
@@ -184,7 +183,7 @@ __attribute__ ((target ("avx2,fma"))) inline __m256 gainVector (__m256 level, co
 }
 
 __attribute__ ((target ("avx2,fma"))) float vectorProcess (const float* levels, float* gains, int numSamples,
-                                                          const GainComputerKernel::Settings& settings, float lowest) noexcept
+                                                           const GainComputerKernel::Settings& settings, float lowest) noexcept
 {
     const auto& c = logConstants();
     __m256 lowestVector = _mm256_set1_ps (lowest);

@@ -17,8 +17,7 @@ static_assert (std::atomic<float>::is_always_lock_free, "the meter pair must nev
 OndellaAudioProcessor::OndellaAudioProcessor()
     // JUCE's default buses are the same stereo pair but start inactive, and a
     // host that follows the VST3 default-active flag would then pass no audio.
-    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, nullptr, "Parameters", createParameterLayout())
 {
     for (auto& value : gainReductionDisplay)
@@ -98,8 +97,7 @@ juce::NormalisableRange<float> OndellaAudioProcessor::makeLinearRange (float sta
              end,
              [span] (float rangeStart, float, float proportion) { return span * proportion + rangeStart; },
              [reciprocal] (float rangeStart, float, float value) { return (value - rangeStart) * reciprocal; },
-             [] (float rangeStart, float rangeEnd, float value)
-             {
+             [] (float rangeStart, float rangeEnd, float value) {
                  if (value < rangeStart)
                      return rangeStart;
                  if (value > rangeEnd)
@@ -116,8 +114,7 @@ void OndellaAudioProcessor::addFloatParameter (std::vector<std::unique_ptr<juce:
 {
     auto stringFromValue = [] (float value, int) { return juce::String (value, 2); };
 
-    auto valueFromString = [] (const juce::String& text)
-    {
+    auto valueFromString = [] (const juce::String& text) {
         // A text such as "nan" would otherwise slip a NaN past the range's
         // clamping and into the signal path.
         const float value = text.getFloatValue();

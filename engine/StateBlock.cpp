@@ -47,14 +47,34 @@ bool isWellFormedUtf8 (std::string_view text)
         int length = 0;
         unsigned char low = 0x80, high = 0xbf; // range of the second byte
 
-        if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
-        else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
-        else if (lead == 0xed)                  { length = 3; high = 0x9f; }
-        else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
-        else if (lead == 0xf0)                  { length = 4; low = 0x90; }
-        else if (lead == 0xf4)                  { length = 4; high = 0x8f; }
-        else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
-        else                                    return false;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead == 0xe0)
+        {
+            length = 3;
+            low = 0xa0;
+        }
+        else if (lead == 0xed)
+        {
+            length = 3;
+            high = 0x9f;
+        }
+        else if (lead >= 0xe1 && lead <= 0xef)
+            length = 3;
+        else if (lead == 0xf0)
+        {
+            length = 4;
+            low = 0x90;
+        }
+        else if (lead == 0xf4)
+        {
+            length = 4;
+            high = 0x8f;
+        }
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            length = 4;
+        else
+            return false;
 
         if (text.size() - i < (size_t) length)
             return false;
@@ -88,8 +108,7 @@ bool holdsMarkupJuceMishandles (std::string_view text)
         if (at != start || text.substr (at, 5) != "<?xml")
             return true;
 
-    const auto startsWithIgnoringCase = [] (std::string_view s, std::string_view prefix)
-    {
+    const auto startsWithIgnoringCase = [] (std::string_view s, std::string_view prefix) {
         if (s.size() < prefix.size())
             return false;
 

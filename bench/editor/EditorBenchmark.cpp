@@ -30,7 +30,7 @@ namespace
 struct Setting
 {
     const char* name;
-    float value;   // as the plug-in shows it
+    float value; // as the plug-in shows it
 };
 
 struct Subject
@@ -38,7 +38,7 @@ struct Subject
     const char* label;
     const char* format;
     juce::String path;
-    std::vector<Setting> settings;   // threshold above the ceiling
+    std::vector<Setting> settings; // threshold above the ceiling
 };
 
 std::vector<Subject> defaultSubjects()
@@ -132,8 +132,7 @@ public:
         }
 
         juce::StringArray applied;
-        callOnMessageThread ([&]
-        {
+        callOnMessageThread ([&] {
             instance->enableAllBuses();
             instance->setPlayConfigDetails (2, 2, HostAudioThread::sampleRate, HostAudioThread::blockSize);
             instance->prepareToPlay (HostAudioThread::sampleRate, HostAudioThread::blockSize);
@@ -154,7 +153,11 @@ public:
             sleepFor (1.0);
             counter.watchWindowsBelow (topLevel);
 
-            const struct { HostAudioThread::Signal signal; const char* name; } states[] = {
+            const struct
+            {
+                HostAudioThread::Signal signal;
+                const char* name;
+            } states[] = {
                 { HostAudioThread::Signal::silence, "silence" },
                 { HostAudioThread::Signal::sine, "steady reduction" },
                 { HostAudioThread::Signal::noiseBursts, "moving reduction" },
@@ -182,8 +185,7 @@ public:
         std::printf ("|   | settings: %s | | | |\n", applied.joinIntoString (", ").toRawUTF8());
         std::fflush (stdout);
 
-        callOnMessageThread ([&]
-        {
+        callOnMessageThread ([&] {
             instance->releaseResources();
             instance.reset();
         });
@@ -208,7 +210,7 @@ private:
         const auto wall = after.wall - before.wall;
         const auto message = after.message - before.message;
         const auto others = (after.process - before.process) - message - (after.audio - before.audio)
-                          - (after.counter - before.counter);
+                            - (after.counter - before.counter);
 
         return { 100.0 * message / wall, 100.0 * others / wall, (double) draws / wall };
     }
@@ -253,8 +255,7 @@ public:
 
         const auto messageClock = ThreadCpuClock::ofCallingThread();
 
-        worker = std::thread ([=]
-        {
+        worker = std::thread ([=] {
             {
                 Runner runner (messageClock, seconds, settle);
 

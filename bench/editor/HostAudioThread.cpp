@@ -1,7 +1,7 @@
 #include "HostAudioThread.h"
 
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -13,8 +13,7 @@ constexpr int sinePeriod = 48;
 
 const float* sineTable()
 {
-    static const auto table = []
-    {
+    static const auto table = [] {
         std::array<float, sinePeriod> t {};
         for (int i = 0; i < sinePeriod; ++i)
             t[(size_t) i] = (float) std::sin (juce::MathConstants<double>::twoPi * i / sinePeriod);

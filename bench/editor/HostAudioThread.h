@@ -13,7 +13,12 @@
 class HostAudioThread
 {
 public:
-    enum class Signal { silence, sine, noiseBursts };
+    enum class Signal
+    {
+        silence,
+        sine,
+        noiseBursts
+    };
 
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;

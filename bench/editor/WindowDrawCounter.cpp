@@ -66,15 +66,13 @@ WindowDrawCounter::WindowDrawCounter()
     glxOpcode = opcodeOf (display (controlDisplay), "GLX");
 
     std::vector<XRecordRange*> ranges;
-    auto core = [&ranges] (int first, int last)
-    {
+    auto core = [&ranges] (int first, int last) {
         auto* r = XRecordAllocRange();
         r->core_requests.first = (unsigned char) first;
         r->core_requests.last = (unsigned char) last;
         ranges.push_back (r);
     };
-    auto extension = [&ranges] (int opcode, int first, int last)
-    {
+    auto extension = [&ranges] (int opcode, int first, int last) {
         if (opcode < 0)
             return;
 
@@ -126,8 +124,7 @@ void WindowDrawCounter::run()
 {
     clock = ThreadCpuClock::ofCallingThread();
 
-    auto callback = [] (XPointer self, XRecordInterceptData* data)
-    {
+    auto callback = [] (XPointer self, XRecordInterceptData* data) {
         if (data->category == XRecordFromClient)
             reinterpret_cast<WindowDrawCounter*> (self)->intercepted (data->data, (int) data->data_len * 4);
 

@@ -11,13 +11,15 @@ CorvaneButtonComponent::CorvaneButtonComponent (juce::RangedAudioParameter* para
         onMouseUp = std::move (releaseHandler);
     else
         onMouseUp = std::bind (mode ? &CorvaneButtonComponent::toggleRelease
-                                    : &CorvaneButtonComponent::momentaryRelease, this);
+                                    : &CorvaneButtonComponent::momentaryRelease,
+                               this);
 
     if (pressHandler)
         onMouseDown = std::move (pressHandler);
     else
         onMouseDown = std::bind (mode ? &CorvaneButtonComponent::togglePress
-                                      : &CorvaneButtonComponent::momentaryPress, this);
+                                      : &CorvaneButtonComponent::momentaryPress,
+                                 this);
 }
 
 CorvaneButtonComponent::~CorvaneButtonComponent() = default;

@@ -7,7 +7,8 @@ CorvaneClickableLabelComponent::CorvaneClickableLabelComponent (juce::RangedAudi
     : decimalPlaces (numberOfDecimalPlaces),
       label ({}, {}),
       parameter (parameterToShow),
-      attachment (*parameter, [this] (float value) { showValue (value); }, nullptr)
+      attachment (
+          *parameter, [this] (float value) { showValue (value); }, nullptr)
 {
     setupLabel();
 }

@@ -7,8 +7,7 @@
 
 // The time read-out: shows the release time ("25.0 ms") and takes a typed
 // number on a single click.
-class CorvaneClickableLabelComponent : public juce::Component,
-                                       public juce::Label::Listener
+class CorvaneClickableLabelComponent : public juce::Component, public juce::Label::Listener
 {
 public:
     CorvaneClickableLabelComponent (juce::RangedAudioParameter* parameterToShow, int numberOfDecimalPlaces);

@@ -3,7 +3,8 @@
 #include "BinaryData.h"
 
 CorvaneMainButtonComponent::CorvaneMainButtonComponent (juce::RangedAudioParameter* parameterToControl, bool mode)
-    : attachment (*parameterToControl, [this] (float) { repaint(); }, nullptr)
+    : attachment (
+        *parameterToControl, [this] (float) { repaint(); }, nullptr)
 {
     // No initial update: the painting reads the parameter itself.
     pressedImage = juce::Drawable::createFromImageData (BinaryData::stereo_pressed_png,

@@ -3,14 +3,14 @@
 #include "BinaryData.h"
 
 CorvaneSlider::CorvaneSlider (juce::RangedAudioParameter* parameterToControl)
-    : attachment (*parameterToControl,
-                  [this] (float)
-                  {
-                      // The value handed in is denormalised; the bar wants the normalised one.
-                      repaint();
-                      displayedValue = parameter->getValue();
-                  },
-                  nullptr)
+    : attachment (
+        *parameterToControl,
+        [this] (float) {
+            // The value handed in is denormalised; the bar wants the normalised one.
+            repaint();
+            displayedValue = parameter->getValue();
+        },
+        nullptr)
 {
     cornerSize = 24.0;
     trackImage = juce::Drawable::createFromImageData (BinaryData::slider_track_png,

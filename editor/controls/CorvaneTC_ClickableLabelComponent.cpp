@@ -9,7 +9,8 @@ CorvaneTC_ClickableLabelComponent::CorvaneTC_ClickableLabelComponent (juce::Rang
     : decimalPlaces (numberOfDecimalPlaces),
       label ({}, {}),
       parameter (parameterToShow),
-      attachment (*parameter, [this] (float value) { showValue (value); }, nullptr)
+      attachment (
+          *parameter, [this] (float value) { showValue (value); }, nullptr)
 {
     setupLabel();
 }

@@ -7,8 +7,7 @@
 
 // The decibel read-out: shows a threshold or ceiling magnitude as an
 // attenuation ("-12.5 dB") and takes a typed number on a single click.
-class CorvaneTC_ClickableLabelComponent : public juce::Component,
-                                          public juce::Label::Listener
+class CorvaneTC_ClickableLabelComponent : public juce::Component, public juce::Label::Listener
 {
 public:
     CorvaneTC_ClickableLabelComponent (juce::RangedAudioParameter* parameterToShow, int numberOfDecimalPlaces);

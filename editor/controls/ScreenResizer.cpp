@@ -5,18 +5,18 @@
 
 namespace
 {
-    struct WindowSize
-    {
-        int width;
-        int height;
-        double cornerSize;
-    };
+struct WindowSize
+{
+    int width;
+    int height;
+    double cornerSize;
+};
 
-    // The design size first: a new editor starts there.
-    constexpr WindowSize sizeCycle[] = { { 713, 780, 24.0 },
-                                         { 855, 936, 32.0 },
-                                         { 499, 546, 18.0 } };
-}
+// The design size first: a new editor starts there.
+constexpr WindowSize sizeCycle[] = { { 713, 780, 24.0 },
+                                     { 855, 936, 32.0 },
+                                     { 499, 546, 18.0 } };
+} // namespace
 
 ScreenResizer::ScreenResizer (OndellaAudioProcessorEditor* editorToResize)
     : editor (editorToResize)

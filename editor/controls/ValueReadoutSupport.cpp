@@ -15,8 +15,7 @@ void ValueReadoutSupport::setUpLabel (juce::Component& readout, juce::Label& lab
     label.setEditable (true, false, false);
 
     // JUCE makes a new text editor for every edit, so each one is styled.
-    label.onEditorShow = [&label]
-    {
+    label.onEditorShow = [&label] {
         auto& editor = *label.getCurrentTextEditor();
 
         // Selected text is told apart by its colour alone.

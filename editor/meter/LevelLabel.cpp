@@ -30,8 +30,7 @@ LevelLabel::LevelLabel()
     setLookAndFeel (&labelLookAndFeel);
 
     // The old text stays until the meter's next paint hands in a level.
-    onClick = [this]
-    {
+    onClick = [this] {
         peakLevel = resetLevel;
         updateFont();
     };

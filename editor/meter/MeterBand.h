@@ -9,8 +9,7 @@
 // One bar of the gain-reduction meter: hangs from its top edge and grows with
 // the reduction it reads at every paint; when the reduction drops, the held
 // level decays towards it instead of jumping.
-class MeterBand : public juce::Component,
-                  public juce::Timer
+class MeterBand : public juce::Component, public juce::Timer
 {
 public:
     MeterBand();

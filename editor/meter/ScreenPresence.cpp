@@ -6,7 +6,7 @@
 
 bool ScreenPresence::isKnownHidden (const juce::Component& component)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     auto* peer = component.getPeer();
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
 
@@ -17,7 +17,12 @@ bool ScreenPresence::isKnownHidden (const juce::Component& component)
 
     // Both bars and the read-out ask within one timer pass: one answer for
     // a few milliseconds saves the round trips to the X server.
-    struct Answer { ::Window window = 0; juce::uint32 time = 0; bool hidden = false; };
+    struct Answer
+    {
+        ::Window window = 0;
+        juce::uint32 time = 0;
+        bool hidden = false;
+    };
     static Answer last;
     const auto now = juce::Time::getMillisecondCounter();
 
@@ -34,8 +39,8 @@ bool ScreenPresence::isKnownHidden (const juce::Component& component)
     // IsUnviewable: mapped itself, under a window that is not.
     last = { window, now, known && attributes.map_state != IsViewable };
     return last.hidden;
-   #else
+#else
     juce::ignoreUnused (component);
     return false;
-   #endif
+#endif
 }

@@ -53,33 +53,33 @@ void releaseHook (const volatile void*) {}
 #else
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void __libc_free (void*);
 }
 
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    return allocationFails() ? nullptr : __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        return allocationFails() ? nullptr : __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    return allocationFails() ? nullptr : __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        return allocationFails() ? nullptr : __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, std::size_t size)
-{
-    return allocationFails() ? nullptr : __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, std::size_t size)
+    {
+        return allocationFails() ? nullptr : __libc_realloc (pointer, size);
+    }
 
-void free (void* pointer)
-{
-    __libc_free (pointer);
-}
+    void free (void* pointer)
+    {
+        __libc_free (pointer);
+    }
 }
 
 void* operator new (std::size_t size)
@@ -128,11 +128,11 @@ bool AllocationCounter::seesAllocations()
 
 bool AllocationCounter::canFail()
 {
-   #if VORIN_SANITIZED_HEAP
+#if VORIN_SANITIZED_HEAP
     return false; // the sanitizer's hooks only listen
-   #else
+#else
     return true;
-   #endif
+#endif
 }
 
 std::size_t AllocationCounter::count() const

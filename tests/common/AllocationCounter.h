@@ -14,7 +14,11 @@
 class AllocationCounter
 {
 public:
-    enum class Mode { count, fail };
+    enum class Mode
+    {
+        count,
+        fail
+    };
 
     explicit AllocationCounter (Mode mode = Mode::count);
     ~AllocationCounter();

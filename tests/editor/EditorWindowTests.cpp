@@ -16,100 +16,120 @@ using namespace EditorTest;
 
 namespace
 {
-    // The children in stacking order, bottom to top.
-    enum Child
+// The children in stacking order, bottom to top.
+enum Child
+{
+    thresholdSlider,
+    ceilingSlider,
+    releaseSlider,
+    screenResizer,
+    equalizerButton,
+    stereoButton,
+    gainReductionMeter,
+    thresholdCaption,
+    thresholdValueLabel,
+    ceilingCaption,
+    ceilingValueLabel,
+    releaseCaption,
+    releaseValueLabel,
+    gainReductionCaption,
+    stereoCaption,
+    numChildren
+};
+
+struct WindowSize
+{
+    int width, height;
+};
+constexpr WindowSize sizes[] = { { 713, 780 }, { 855, 936 }, { 499, 546 } };
+
+// A software renderer that keeps where each image ends up, in the
+// painted component's coordinates, by following the transforms and
+// origins that drawing applies.
+class ImageRecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit ImageRecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    struct DrawnImage
     {
-        thresholdSlider, ceilingSlider, releaseSlider, screenResizer, equalizerButton, stereoButton,
-        gainReductionMeter, thresholdCaption, thresholdValueLabel, ceilingCaption, ceilingValueLabel,
-        releaseCaption, releaseValueLabel, gainReductionCaption, stereoCaption, numChildren
+        int width, height;
+        juce::Rectangle<float> area;
     };
 
-    struct WindowSize { int width, height; };
-    constexpr WindowSize sizes[] = { { 713, 780 }, { 855, 936 }, { 499, 546 } };
-
-    // A software renderer that keeps where each image ends up, in the
-    // painted component's coordinates, by following the transforms and
-    // origins that drawing applies.
-    class ImageRecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+    void setOrigin (juce::Point<int> o) override
     {
-    public:
-        explicit ImageRecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-        struct DrawnImage { int width, height; juce::Rectangle<float> area; };
-
-        void setOrigin (juce::Point<int> o) override
-        {
-            current = juce::AffineTransform::translation ((float) o.x, (float) o.y).followedBy (current);
-            juce::LowLevelGraphicsSoftwareRenderer::setOrigin (o);
-        }
-
-        void addTransform (const juce::AffineTransform& t) override
-        {
-            current = t.followedBy (current);
-            juce::LowLevelGraphicsSoftwareRenderer::addTransform (t);
-        }
-
-        void saveState() override
-        {
-            saved.push_back (current);
-            juce::LowLevelGraphicsSoftwareRenderer::saveState();
-        }
-
-        void restoreState() override
-        {
-            current = saved.back();
-            saved.pop_back();
-            juce::LowLevelGraphicsSoftwareRenderer::restoreState();
-        }
-
-        void setFill (const juce::FillType& fill) override
-        {
-            fills.push_back (fill);
-            juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
-        }
-
-        void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
-        {
-            images.push_back ({ image.getWidth(), image.getHeight(),
-                                image.getBounds().toFloat().transformedBy (t.followedBy (current)) });
-            juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
-        }
-
-        std::vector<DrawnImage> images;
-        std::vector<juce::FillType> fills;
-
-    private:
-        juce::AffineTransform current;
-        std::vector<juce::AffineTransform> saved;
-    };
-
-    // Reports a scaled display while drawing one to one, so that the editor
-    // draws its background itself rather than copying its kept picture of it.
-    template <typename Renderer>
-    class AsIfScaled : public Renderer
-    {
-    public:
-        using Renderer::Renderer;
-        float getPhysicalPixelScaleFactor() override { return 2.0f; }
-    };
-
-    ::testing::AssertionResult near (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance)
-    {
-        if (std::abs (actual.getX() - expected.getX()) <= tolerance
-            && std::abs (actual.getY() - expected.getY()) <= tolerance
-            && std::abs (actual.getWidth() - expected.getWidth()) <= tolerance
-            && std::abs (actual.getHeight() - expected.getHeight()) <= tolerance)
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << actual.toString() << " instead of " << expected.toString();
+        current = juce::AffineTransform::translation ((float) o.x, (float) o.y).followedBy (current);
+        juce::LowLevelGraphicsSoftwareRenderer::setOrigin (o);
     }
 
-    void click (juce::Component& component, juce::Point<float> where = { 2.0f, 2.0f })
+    void addTransform (const juce::AffineTransform& t) override
     {
-        component.mouseDown (mouseAt (component, where));
-        component.mouseUp (mouseAt (component, where));
+        current = t.followedBy (current);
+        juce::LowLevelGraphicsSoftwareRenderer::addTransform (t);
     }
+
+    void saveState() override
+    {
+        saved.push_back (current);
+        juce::LowLevelGraphicsSoftwareRenderer::saveState();
+    }
+
+    void restoreState() override
+    {
+        current = saved.back();
+        saved.pop_back();
+        juce::LowLevelGraphicsSoftwareRenderer::restoreState();
+    }
+
+    void setFill (const juce::FillType& fill) override
+    {
+        fills.push_back (fill);
+        juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
+    }
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        images.push_back ({ image.getWidth(), image.getHeight(),
+                            image.getBounds().toFloat().transformedBy (t.followedBy (current)) });
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    std::vector<DrawnImage> images;
+    std::vector<juce::FillType> fills;
+
+private:
+    juce::AffineTransform current;
+    std::vector<juce::AffineTransform> saved;
+};
+
+// Reports a scaled display while drawing one to one, so that the editor
+// draws its background itself rather than copying its kept picture of it.
+template<typename Renderer>
+class AsIfScaled : public Renderer
+{
+public:
+    using Renderer::Renderer;
+    float getPhysicalPixelScaleFactor() override { return 2.0f; }
+};
+
+::testing::AssertionResult near (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance)
+{
+    if (std::abs (actual.getX() - expected.getX()) <= tolerance
+        && std::abs (actual.getY() - expected.getY()) <= tolerance
+        && std::abs (actual.getWidth() - expected.getWidth()) <= tolerance
+        && std::abs (actual.getHeight() - expected.getHeight()) <= tolerance)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << actual.toString() << " instead of " << expected.toString();
 }
+
+void click (juce::Component& component, juce::Point<float> where = { 2.0f, 2.0f })
+{
+    component.mouseDown (mouseAt (component, where));
+    component.mouseUp (mouseAt (component, where));
+}
+} // namespace
 
 struct EditorWindowTest : public ProcessorTest
 {
@@ -164,7 +184,12 @@ TEST_F (EditorWindowTest, OpensAtTheDesignSizeWithItsChildrenInStackingOrder)
 
 TEST_F (EditorWindowTest, CaptionsAreCentredColouredAndLetClicksThrough)
 {
-    const struct { int index; const char* text; juce::uint32 colour; } captions[] {
+    const struct
+    {
+        int index;
+        const char* text;
+        juce::uint32 colour;
+    } captions[] {
         { thresholdCaption, "Threshold", 0xff4a55b9 },
         { ceilingCaption, "Ceiling", 0xff4a55b9 },
         { releaseCaption, "Release", 0xff4a55b9 },
@@ -198,22 +223,26 @@ TEST_F (EditorWindowTest, CaptionsAreCentredColouredAndLetClicksThrough)
 TEST_F (EditorWindowTest, LaysOutEveryChildInProportionAtEachSize)
 {
     using R = juce::Rectangle<int>;
-    const struct { int index; R bounds[3]; } table[] {
-        { screenResizer,       { R (659, 21, 35, 39),   R (790, 25, 42, 46),   R (461, 15, 24, 27) } },
-        { thresholdSlider,     { R (67, 148, 71, 533),  R (81, 177, 86, 639),  R (47, 103, 50, 373) } },
-        { equalizerButton,     { R (152, 364, 42, 42),  R (182, 436, 51, 51),  R (106, 254, 29, 29) } },
-        { thresholdCaption,    { R (60, 97, 92, 39),    R (72, 117, 111, 46),  R (42, 68, 64, 27) } },
-        { ceilingSlider,       { R (208, 148, 71, 533), R (250, 177, 86, 639), R (145, 103, 50, 373) } },
-        { ceilingCaption,      { R (199, 97, 92, 39),   R (239, 117, 111, 46), R (139, 68, 64, 27) } },
-        { releaseSlider,       { R (397, 148, 65, 429), R (477, 177, 78, 514), R (278, 103, 45, 300) } },
-        { releaseCaption,      { R (385, 97, 92, 39),   R (461, 117, 111, 46), R (269, 68, 64, 27) } },
-        { gainReductionCaption,{ R (529, 97, 154, 39),  R (634, 117, 185, 46), R (370, 68, 108, 27) } },
-        { stereoButton,        { R (385, 670, 97, 51),  R (461, 804, 116, 61), R (269, 469, 68, 35) } },
-        { stereoCaption,       { R (385, 670, 97, 51),  R (461, 804, 116, 61), R (269, 469, 68, 35) } },
-        { gainReductionMeter,  { R (529, 78, 154, 681), R (634, 93, 185, 817), R (370, 54, 108, 477) } },
-        { thresholdValueLabel, { R (53, 689, 93, 51),   R (64, 826, 112, 61),  R (37, 482, 65, 35) } },
-        { ceilingValueLabel,   { R (199, 689, 93, 51),  R (239, 826, 112, 61), R (139, 482, 65, 35) } },
-        { releaseValueLabel,   { R (392, 600, 85, 51),  R (470, 720, 101, 61), R (274, 420, 59, 35) } },
+    const struct
+    {
+        int index;
+        R bounds[3];
+    } table[] {
+        { screenResizer, { R (659, 21, 35, 39), R (790, 25, 42, 46), R (461, 15, 24, 27) } },
+        { thresholdSlider, { R (67, 148, 71, 533), R (81, 177, 86, 639), R (47, 103, 50, 373) } },
+        { equalizerButton, { R (152, 364, 42, 42), R (182, 436, 51, 51), R (106, 254, 29, 29) } },
+        { thresholdCaption, { R (60, 97, 92, 39), R (72, 117, 111, 46), R (42, 68, 64, 27) } },
+        { ceilingSlider, { R (208, 148, 71, 533), R (250, 177, 86, 639), R (145, 103, 50, 373) } },
+        { ceilingCaption, { R (199, 97, 92, 39), R (239, 117, 111, 46), R (139, 68, 64, 27) } },
+        { releaseSlider, { R (397, 148, 65, 429), R (477, 177, 78, 514), R (278, 103, 45, 300) } },
+        { releaseCaption, { R (385, 97, 92, 39), R (461, 117, 111, 46), R (269, 68, 64, 27) } },
+        { gainReductionCaption, { R (529, 97, 154, 39), R (634, 117, 185, 46), R (370, 68, 108, 27) } },
+        { stereoButton, { R (385, 670, 97, 51), R (461, 804, 116, 61), R (269, 469, 68, 35) } },
+        { stereoCaption, { R (385, 670, 97, 51), R (461, 804, 116, 61), R (269, 469, 68, 35) } },
+        { gainReductionMeter, { R (529, 78, 154, 681), R (634, 93, 185, 817), R (370, 54, 108, 477) } },
+        { thresholdValueLabel, { R (53, 689, 93, 51), R (64, 826, 112, 61), R (37, 482, 65, 35) } },
+        { ceilingValueLabel, { R (199, 689, 93, 51), R (239, 826, 112, 61), R (139, 482, 65, 35) } },
+        { releaseValueLabel, { R (392, 600, 85, 51), R (470, 720, 101, 61), R (274, 420, 59, 35) } },
     };
 
     // Larger first, then back down, so that every size is reached from another.
@@ -229,7 +258,10 @@ TEST_F (EditorWindowTest, LaysOutEveryChildInProportionAtEachSize)
 
 TEST_F (EditorWindowTest, CaptionFontsFollowTheWindowSize)
 {
-    const struct { float captions, stereo; } heights[] { { 22.23f, 25.6996f }, { 26.676f, 30.8179f }, { 15.561f, 17.9861f } };
+    const struct
+    {
+        float captions, stereo;
+    } heights[] { { 22.23f, 25.6996f }, { 26.676f, 30.8179f }, { 15.561f, 17.9861f } };
     const auto& regular = FontType::getRegularFont();
 
     for (int s : { 1, 2, 0 })
@@ -278,13 +310,19 @@ TEST_F (EditorWindowTest, PaintsTheGradientAndTheArtworkWhereTheyBelong)
     using F = juce::Rectangle<float>;
     const auto centred = juce::RectanglePlacement (juce::RectanglePlacement::centred);
     const auto fill = juce::RectanglePlacement (juce::RectanglePlacement::fillDestination);
-    const struct { const char* name; int width, height; F rectangle; juce::RectanglePlacement placement; } expected[] {
-        { "logo",                      411, 51,  F (35.65f, 0.0f, 285.2f, 78.0f),          centred },
-        { "title",                     373, 25,  F (374.325f, 0.0f, 249.55f, 78.0f),       centred },
+    const struct
+    {
+        const char* name;
+        int width, height;
+        F rectangle;
+        juce::RectanglePlacement placement;
+    } expected[] {
+        { "logo", 411, 51, F (35.65f, 0.0f, 285.2f, 78.0f), centred },
+        { "title", 373, 25, F (374.325f, 0.0f, 249.55f, 78.0f), centred },
         { "threshold and ceiling panel", 314, 679, F (23.597f, 78.0f, 313.771f, 681.541f), fill },
-        { "release panel",             157, 679, F (355.225f, 78.0f, 154.335f, 681.541f),  fill },
-        { "gain-reduction panel",      161, 679, F (529.403f, 78.0f, 154.335f, 681.541f),  fill },
-        { "scale",                     186, 751, F (538.672f, 148.2f, 131.221f, 530.673f), fill },
+        { "release panel", 157, 679, F (355.225f, 78.0f, 154.335f, 681.541f), fill },
+        { "gain-reduction panel", 161, 679, F (529.403f, 78.0f, 154.335f, 681.541f), fill },
+        { "scale", 186, 751, F (538.672f, 148.2f, 131.221f, 530.673f), fill },
     };
 
     ASSERT_EQ (renderer.images.size(), std::size (expected));
@@ -344,7 +382,11 @@ TEST_F (EditorWindowTest, TheKeptBackgroundIsTheDrawnOnePixelForPixel)
 TEST_F (EditorWindowTest, SizeButtonCyclesThroughTheThreeSizes)
 {
     auto& resizer = child (screenResizer);
-    const struct { int width, height; double corner; } cycle[] { { 855, 936, 32.0 }, { 499, 546, 18.0 }, { 713, 780, 24.0 } };
+    const struct
+    {
+        int width, height;
+        double corner;
+    } cycle[] { { 855, 936, 32.0 }, { 499, 546, 18.0 }, { 713, 780, 24.0 } };
 
     for (const auto& step : cycle)
     {
@@ -368,8 +410,7 @@ TEST_F (EditorWindowTest, ButtonsShowTheirPressedPictureWhileHeld)
     auto* owner = dynamic_cast<OndellaAudioProcessorEditor*> (editor.get());
 
     // A button just built, at the same size, shows the normal picture.
-    const auto normalPicture = [owner] (juce::Component& button) -> juce::Image
-    {
+    const auto normalPicture = [owner] (juce::Component& button) -> juce::Image {
         std::unique_ptr<juce::Component> fresh;
         if (dynamic_cast<ScreenResizer*> (&button) != nullptr)
             fresh = std::make_unique<ScreenResizer> (owner);

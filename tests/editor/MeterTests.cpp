@@ -12,20 +12,20 @@ using namespace EditorTest;
 
 namespace
 {
-    const juce::Colour barColour (0xff666eff);
-    const juce::Colour textColour (0xff56aefa);
+const juce::Colour barColour (0xff666eff);
+const juce::Colour textColour (0xff56aefa);
 
-    // A press and release over the button; handlers are protected in juce::Button.
-    void clickOn (juce::Button& button)
-    {
-        auto& component = static_cast<juce::Component&> (button);
-        const auto centre = button.getLocalBounds().getCentre().toFloat();
-        component.mouseDown (mouseAt (button, centre));
-        component.mouseUp (mouseAt (button, centre));
-    }
-
-    float reductionToLevel (float dB) { return std::pow (10.0f, dB * 0.05f); }
+// A press and release over the button; handlers are protected in juce::Button.
+void clickOn (juce::Button& button)
+{
+    auto& component = static_cast<juce::Component&> (button);
+    const auto centre = button.getLocalBounds().getCentre().toFloat();
+    component.mouseDown (mouseAt (button, centre));
+    component.mouseUp (mouseAt (button, centre));
 }
+
+float reductionToLevel (float dB) { return std::pow (10.0f, dB * 0.05f); }
+} // namespace
 
 struct MeterTest : public ::testing::Test
 {
@@ -73,7 +73,12 @@ struct MeterTest : public ::testing::Test
 
 TEST_F (MeterTest, LayoutAtTheThreeWindowSizes)
 {
-    const struct { int w, h; juce::Rectangle<int> readout, left, right; float fontHeight; } cases[] = {
+    const struct
+    {
+        int w, h;
+        juce::Rectangle<int> readout, left, right;
+        float fontHeight;
+    } cases[] = {
         { 154, 681, { 0, 565, 154, 136 }, { 47, 76, 28, 518 }, { 78, 76, 28, 518 }, 20.4f },
         { 185, 817, { 0, 678, 185, 163 }, { 57, 91, 34, 622 }, { 94, 91, 34, 622 }, 24.45f },
         { 108, 477, { 0, 395, 108, 95 }, { 33, 53, 19, 363 }, { 55, 53, 19, 363 }, 14.25f },
@@ -102,7 +107,7 @@ TEST_F (MeterTest, BarsFollowThePairAndHalveAfterItFalls)
     EXPECT_EQ (readout().getButtonText(), "0.0 dB");
 
     setPair (6.0f, 3.0f);
-    EXPECT_EQ (paintPass(), (std::array<int, 2> { 77, 38 }));  // 518 * 6 / 40 = 77.7, 38.85
+    EXPECT_EQ (paintPass(), (std::array<int, 2> { 77, 38 })); // 518 * 6 / 40 = 77.7, 38.85
     EXPECT_EQ (readout().getButtonText(), "+6.0 dB");
 
     setPair (0.0f, 0.0f);
@@ -208,7 +213,7 @@ TEST_F (MeterTickTest, StillBarsAskForNoRepaintAndFallingOnesHalveAtEveryTick)
     // shows the new value, not a leftover of the old one.
     setPair (1.0f, 0.0f);
     hostTick();
-    EXPECT_EQ (shown, (std::array<int, 2> { 12, 0 }));  // 518 / 40 = 12.95
+    EXPECT_EQ (shown, (std::array<int, 2> { 12, 0 })); // 518 / 40 = 12.95
 }
 
 TEST_F (MeterTickTest, ANewReadoutTextPaintsEvenWhenTheBarsStandStill)
@@ -306,10 +311,14 @@ struct LevelLabelTest : public ::testing::Test
 
 TEST_F (LevelLabelTest, HoldsTheLargestLevelItWasHanded)
 {
-    const struct { std::vector<float> levels; std::vector<const char*> texts; } cases[] = {
+    const struct
+    {
+        std::vector<float> levels;
+        std::vector<const char*> texts;
+    } cases[] = {
         { { 1.0f, 1.4454398f, 1.2f }, { "0.0 dB", "+3.2 dB", "+3.2 dB" } },
-        { { 0.5f }, { "-6.0 dB" } },                        // its own minus, no "+"
-        { { reductionToLevel (0.01f) }, { "+0.0 dB" } },    // above 0, rounds to zero
+        { { 0.5f }, { "-6.0 dB" } },                     // its own minus, no "+"
+        { { reductionToLevel (0.01f) }, { "+0.0 dB" } }, // above 0, rounds to zero
         { { reductionToLevel (6.0f) }, { "+6.0 dB" } },
         { { reductionToLevel (12.34f), 100.0f }, { "+12.3 dB", "+40.0 dB" } },
         { { 0.0f, 0.0f }, { "-INF", "-INF" } },
@@ -347,8 +356,15 @@ TEST_F (LevelLabelTest, AClickStartsTheHoldAfresh)
 
 TEST_F (LevelLabelTest, FontHeightFollowsTheSmallerSide)
 {
-    const struct { int w, h; float height; } cases[] = {
-        { 154, 136, 20.4f }, { 185, 163, 24.45f }, { 108, 95, 14.25f }, { 40, 200, 6.0f },
+    const struct
+    {
+        int w, h;
+        float height;
+    } cases[] = {
+        { 154, 136, 20.4f },
+        { 185, 163, 24.45f },
+        { 108, 95, 14.25f },
+        { 40, 200, 6.0f },
     };
 
     for (const auto& c : cases)

@@ -22,7 +22,8 @@ struct ImageResource
     int height;
 };
 
-#define VORIN_IMAGE(id, w, h) ImageResource { #id, BinaryData::id, BinaryData::id##Size, w, h }
+#define VORIN_IMAGE(id, w, h) \
+ ImageResource { #id, BinaryData::id, BinaryData::id##Size, w, h }
 
 const std::vector<ImageResource>& imageResources()
 {
@@ -77,7 +78,8 @@ uint16_t readBigEndian16 (const unsigned char* p)
     return uint16_t ((p[0] << 8) | p[1]);
 }
 
-class EmbeddedImage : public ::testing::TestWithParam<ImageResource> {};
+class EmbeddedImage : public ::testing::TestWithParam<ImageResource>
+{};
 
 std::string imageName (const ::testing::TestParamInfo<ImageResource>& info)
 {
@@ -148,8 +150,7 @@ TEST (EmbeddedPanels, AreATranslucentVioletBlue)
 // A state picture that is a copy of another would make the press invisible.
 TEST (EmbeddedButtonPictures, DifferBetweenTheirStates)
 {
-    const auto differ = [] (const char* a, int aSize, const char* b, int bSize)
-    {
+    const auto differ = [] (const char* a, int aSize, const char* b, int bSize) {
         const auto first = decode (a, aSize), second = decode (b, bSize);
         for (int y = 0; y < first.getHeight(); ++y)
             for (int x = 0; x < first.getWidth(); ++x)

@@ -8,39 +8,39 @@ using namespace EditorTest;
 
 namespace
 {
-    const juce::Colour barColour (0xff666eff);
+const juce::Colour barColour (0xff666eff);
 
-    // The bar: the one shape each slider fills in its bar colour.
-    template <typename Slider>
-    RecordingRenderer::PathFill paintedBar (Slider& slider)
-    {
-        Rendering rendering (slider);
-        std::vector<RecordingRenderer::PathFill> bars;
+// The bar: the one shape each slider fills in its bar colour.
+template<typename Slider>
+RecordingRenderer::PathFill paintedBar (Slider& slider)
+{
+    Rendering rendering (slider);
+    std::vector<RecordingRenderer::PathFill> bars;
 
-        for (auto& fill : rendering.renderer.paths)
-            if (fill.colour == barColour)
-                bars.push_back (fill);
+    for (auto& fill : rendering.renderer.paths)
+        if (fill.colour == barColour)
+            bars.push_back (fill);
 
-        EXPECT_EQ (bars.size(), 1u);
-        return bars.empty() ? RecordingRenderer::PathFill {} : bars.front();
-    }
-
-    juce::Path roundedBar (juce::Rectangle<float> area, float corner)
-    {
-        juce::Path p;
-        p.addRoundedRectangle (area, corner);
-        return p;
-    }
-
-    template <typename Slider>
-    void drag (Slider& slider, float fromY, std::initializer_list<float> toYs)
-    {
-        slider.mouseDown (mouseAt (slider, { 50.0f, fromY }));
-
-        for (auto y : toYs)
-            slider.mouseDrag (mouseAt (slider, { 50.0f, y }));
-    }
+    EXPECT_EQ (bars.size(), 1u);
+    return bars.empty() ? RecordingRenderer::PathFill {} : bars.front();
 }
+
+juce::Path roundedBar (juce::Rectangle<float> area, float corner)
+{
+    juce::Path p;
+    p.addRoundedRectangle (area, corner);
+    return p;
+}
+
+template<typename Slider>
+void drag (Slider& slider, float fromY, std::initializer_list<float> toYs)
+{
+    slider.mouseDown (mouseAt (slider, { 50.0f, fromY }));
+
+    for (auto y : toYs)
+        slider.mouseDrag (mouseAt (slider, { 50.0f, y }));
+}
+} // namespace
 
 // The editor's sliders at 100 x 360: threshold hanging, release rising.
 struct SliderTest : public ProcessorTest
@@ -59,8 +59,11 @@ struct SliderTest : public ProcessorTest
 
 TEST_F (SliderTest, HangingBarGeometryAt100By360)
 {
-
-    const struct { float value; juce::Rectangle<float> bar; } cases[] = {
+    const struct
+    {
+        float value;
+        juce::Rectangle<float> bar;
+    } cases[] = {
         { 0.0f, { 13.0f, 9.0f, 74.0f, 30.0f } },
         { 0.5f, { 13.0f, 9.0f, 74.0f, 186.0f } },
         { 1.0f, { 13.0f, 9.0f, 74.0f, 342.0f } },
@@ -76,8 +79,13 @@ TEST_F (SliderTest, HangingBarGeometryAt100By360)
 
 TEST_F (SliderTest, RisingBarGeometryAndDebugLinesAt100By360)
 {
-
-    const struct { float value; juce::Rectangle<float> bar; const char* y; const char* h; } cases[] = {
+    const struct
+    {
+        float value;
+        juce::Rectangle<float> bar;
+        const char* y;
+        const char* h;
+    } cases[] = {
         { 0.0f, { 13.0f, 313.0f, 74.0f, 38.0f }, "Y:313.000000", "H:38.000000" },
         { 0.5f, { 13.0f, 161.0f, 74.0f, 190.0f }, "Y:161.000000", "H:190.000000" },
         { 1.0f, { 13.0f, 9.0f, 74.0f, 342.0f }, "Y:9.000000", "H:342.000000" },
@@ -96,7 +104,6 @@ TEST_F (SliderTest, RisingBarGeometryAndDebugLinesAt100By360)
 
 TEST_F (SliderTest, OnlyTheRisingBarWritesDebugLinesAtEveryPaint)
 {
-
     LogCapture log;
     Rendering first (hanging);
     EXPECT_TRUE (log.lines.isEmpty());
@@ -135,7 +142,6 @@ TEST_F (SliderTest, CornerSizeIsReadAtPaint)
 
 TEST_F (SliderTest, NinetyPixelDragsOnA360PixelSlider)
 {
-
     setNormalised (threshold, 0.25f);
     drag (hanging, 100.0f, { 190.0f });
     EXPECT_FLOAT_EQ (parameter (threshold)->getValue(), 0.5f);
@@ -193,7 +199,6 @@ TEST_F (SliderTest, EveryDragEventWritesWithoutAGestureAndAPressWritesNothing)
 
 TEST_F (SliderTest, AValueSetElsewhereRepaintsTheBarWithTheNormalisedValue)
 {
-
     // 20 dB is normalised 0.5; the denormalised 20 handed to the callback
     // would fill the whole track if it were used.
     auto& hangingRepaints = RepaintCounter::install (hanging);
@@ -215,7 +220,6 @@ TEST_F (SliderTest, AValueSetElsewhereRepaintsTheBarWithTheNormalisedValue)
 
 TEST_F (SliderTest, TrackImageIsDrawnBehindTheBar)
 {
-
     Rendering rendering (hanging);
     // Below the shortest bar, the track shows and is not the bar's colour.
     const auto track = rendering.image.getPixelAt (50, 200);

@@ -6,46 +6,51 @@ using namespace EditorTest;
 
 namespace
 {
-    enum class Picture { off, on, pressed };
+enum class Picture
+{
+    off,
+    on,
+    pressed
+};
 
-    juce::Image pictureAt (Picture picture, int w, int h)
-    {
-        const auto* data = picture == Picture::off ? BinaryData::stereo_off_png
-                         : picture == Picture::on  ? BinaryData::stereo_on_png
-                                                   : BinaryData::stereo_pressed_png;
-        const auto size = picture == Picture::off ? BinaryData::stereo_off_pngSize
-                        : picture == Picture::on  ? BinaryData::stereo_on_pngSize
-                                                  : BinaryData::stereo_pressed_pngSize;
+juce::Image pictureAt (Picture picture, int w, int h)
+{
+    const auto* data = picture == Picture::off  ? BinaryData::stereo_off_png
+                       : picture == Picture::on ? BinaryData::stereo_on_png
+                                                : BinaryData::stereo_pressed_png;
+    const auto size = picture == Picture::off  ? BinaryData::stereo_off_pngSize
+                      : picture == Picture::on ? BinaryData::stereo_on_pngSize
+                                               : BinaryData::stereo_pressed_pngSize;
 
-        juce::Image image (juce::Image::ARGB, w, h, true);
-        RecordingRenderer renderer (image);
-        juce::Graphics g (renderer);
-        juce::Drawable::createFromImageData (data, (size_t) size)
-            ->drawWithin (g, { 0.0f, 0.0f, (float) w, (float) h }, juce::RectanglePlacement::fillDestination, 1.0f);
-        return image;
-    }
-
-    ::testing::AssertionResult shows (juce::Component& button, Picture picture)
-    {
-        if (sameImages (Rendering (button).image, pictureAt (picture, button.getWidth(), button.getHeight())))
-            return ::testing::AssertionSuccess();
-
-        for (auto other : { Picture::off, Picture::on, Picture::pressed })
-            if (sameImages (Rendering (button).image, pictureAt (other, button.getWidth(), button.getHeight())))
-                return ::testing::AssertionFailure() << "shows picture " << (int) other << " instead of " << (int) picture;
-
-        return ::testing::AssertionFailure() << "shows none of the three pictures";
-    }
-
-    juce::Colour filledWith (juce::Component& button)
-    {
-        Rendering rendering (button);
-        const auto corner = rendering.image.getPixelAt (0, 0);
-        EXPECT_EQ (rendering.image.getPixelAt (button.getWidth() - 1, button.getHeight() - 1), corner);
-        EXPECT_EQ (rendering.image.getPixelAt (button.getWidth() / 2, button.getHeight() / 2), corner);
-        return corner;
-    }
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    RecordingRenderer renderer (image);
+    juce::Graphics g (renderer);
+    juce::Drawable::createFromImageData (data, (size_t) size)
+        ->drawWithin (g, { 0.0f, 0.0f, (float) w, (float) h }, juce::RectanglePlacement::fillDestination, 1.0f);
+    return image;
 }
+
+::testing::AssertionResult shows (juce::Component& button, Picture picture)
+{
+    if (sameImages (Rendering (button).image, pictureAt (picture, button.getWidth(), button.getHeight())))
+        return ::testing::AssertionSuccess();
+
+    for (auto other : { Picture::off, Picture::on, Picture::pressed })
+        if (sameImages (Rendering (button).image, pictureAt (other, button.getWidth(), button.getHeight())))
+            return ::testing::AssertionFailure() << "shows picture " << (int) other << " instead of " << (int) picture;
+
+    return ::testing::AssertionFailure() << "shows none of the three pictures";
+}
+
+juce::Colour filledWith (juce::Component& button)
+{
+    Rendering rendering (button);
+    const auto corner = rendering.image.getPixelAt (0, 0);
+    EXPECT_EQ (rendering.image.getPixelAt (button.getWidth() - 1, button.getHeight() - 1), corner);
+    EXPECT_EQ (rendering.image.getPixelAt (button.getWidth() / 2, button.getHeight() / 2), corner);
+    return corner;
+}
+} // namespace
 
 struct StereoButtonTest : public ProcessorTest
 {

@@ -8,42 +8,42 @@ using namespace EditorTest;
 
 namespace
 {
-    juce::Label& labelOf (juce::Component& readout)
-    {
-        auto* label = dynamic_cast<juce::Label*> (readout.getChildComponent (0));
-        EXPECT_NE (label, nullptr);
-        return *label;
-    }
-
-    // What a single click on the label does (the click itself needs the
-    // read-out on a desktop: off screen JUCE finds no point inside it).
-    void click (juce::Label& label)
-    {
-        ASSERT_TRUE (label.isEditableOnSingleClick());
-        label.showEditor();
-    }
-
-    // A click on the label, the text typed over the selected value, Return.
-    // Off screen the label never has the keyboard focus, so JUCE commits the
-    // text as it would on a loss of focus; either way one commit.
-    void typeInto (juce::Component& readout, const juce::String& text)
-    {
-        auto& label = labelOf (readout);
-        click (label);
-
-        auto* editor = label.getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr);
-
-        if (text.isEmpty())
-            editor->setText ({}, true);
-        else
-            editor->insertTextAtCaret (text);
-
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        deliverMessages();
-        EXPECT_FALSE (label.isBeingEdited());
-    }
+juce::Label& labelOf (juce::Component& readout)
+{
+    auto* label = dynamic_cast<juce::Label*> (readout.getChildComponent (0));
+    EXPECT_NE (label, nullptr);
+    return *label;
 }
+
+// What a single click on the label does (the click itself needs the
+// read-out on a desktop: off screen JUCE finds no point inside it).
+void click (juce::Label& label)
+{
+    ASSERT_TRUE (label.isEditableOnSingleClick());
+    label.showEditor();
+}
+
+// A click on the label, the text typed over the selected value, Return.
+// Off screen the label never has the keyboard focus, so JUCE commits the
+// text as it would on a loss of focus; either way one commit.
+void typeInto (juce::Component& readout, const juce::String& text)
+{
+    auto& label = labelOf (readout);
+    click (label);
+
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+
+    if (text.isEmpty())
+        editor->setText ({}, true);
+    else
+        editor->insertTextAtCaret (text);
+
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    deliverMessages();
+    EXPECT_FALSE (label.isBeingEdited());
+}
+} // namespace
 
 struct ValueReadoutTest : public ProcessorTest
 {
@@ -64,15 +64,21 @@ struct ValueReadoutTest : public ProcessorTest
 
 TEST_F (ValueReadoutTest, ShowsTheParameterInItsOwnFormat)
 {
-    const struct { int index; int decimals; float value; const char* shown; } cases[] = {
+    const struct
+    {
+        int index;
+        int decimals;
+        float value;
+        const char* shown;
+    } cases[] = {
         { threshold, 1, 12.5f, "-12.5 dB" },
         { threshold, 1, 0.0f, "0.0 dB" },
         { ceiling, 1, 40.0f, "-40.0 dB" },
-        { threshold, 1, 0.04f, "-0.0 dB" },  // the sign follows the value, not the text
+        { threshold, 1, 0.04f, "-0.0 dB" }, // the sign follows the value, not the text
         { release, 1, 25.0f, "25.0 ms" },
         { release, 1, 0.1f, "0.1 ms" },
         { release, 1, 200.0f, "200.0 ms" },
-        { threshold, 0, 12.5f, "-13 dB" },   // halves round away from zero
+        { threshold, 0, 12.5f, "-13 dB" }, // halves round away from zero
         { release, 0, 12.7f, "13 ms" },
         { threshold, 0, 0.3f, "-0 dB" },
         { release, 0, 0.3f, "0 ms" },
@@ -96,33 +102,42 @@ TEST_F (ValueReadoutTest, ShowsTheParameterInItsOwnFormat)
 TEST_F (ValueReadoutTest, TypedTexts)
 {
     // `after` is the value the parameter holds afterwards, written or kept.
-    const struct { int index; float before; const char* typed; bool written; float after; const char* shown; int debugLines; } cases[] = {
+    const struct
+    {
+        int index;
+        float before;
+        const char* typed;
+        bool written;
+        float after;
+        const char* shown;
+        int debugLines;
+    } cases[] = {
         { threshold, 0.0f, "20", true, 20.0f, "-20.0 dB", 5 },
-        { threshold, 0.0f, "-20", true, 20.0f, "-20.0 dB", 5 },         // a typed sign changes nothing
+        { threshold, 0.0f, "-20", true, 20.0f, "-20.0 dB", 5 }, // a typed sign changes nothing
         { ceiling, 0.0f, "20,5", true, 20.5f, "-20.5 dB", 5 },
-        { threshold, 0.0f, "100", true, 40.0f, "-40.0 dB", 5 },         // clamped
-        { threshold, 0.0f, "1e-5", true, 40.0f, "-40.0 dB", 5 },        // the exponent's minus goes too
-        { threshold, 0.0f, "-13.5 dB", true, 13.5f, "-13.5 dB", 5 },    // six bytes leave "-13.5 "
-        { threshold, 10.0f, "-1.5 dB", false, 10.0f, "-10.0 dB", 0 },   // six bytes leave "-1.5 d"
-        { threshold, 0.0f, "1234567", true, 40.0f, "-40.0 dB", 5 },     // read as 123456
-        { threshold, 10.0f, "0.0000001", true, 0.0f, "0.0 dB", 5 },     // read as 0.0000
-        { threshold, 20.0f, "20", true, 20.0f, "-20.0 dB", 5 },         // unchanged, still written
+        { threshold, 0.0f, "100", true, 40.0f, "-40.0 dB", 5 },       // clamped
+        { threshold, 0.0f, "1e-5", true, 40.0f, "-40.0 dB", 5 },      // the exponent's minus goes too
+        { threshold, 0.0f, "-13.5 dB", true, 13.5f, "-13.5 dB", 5 },  // six bytes leave "-13.5 "
+        { threshold, 10.0f, "-1.5 dB", false, 10.0f, "-10.0 dB", 0 }, // six bytes leave "-1.5 d"
+        { threshold, 0.0f, "1234567", true, 40.0f, "-40.0 dB", 5 },   // read as 123456
+        { threshold, 10.0f, "0.0000001", true, 0.0f, "0.0 dB", 5 },   // read as 0.0000
+        { threshold, 20.0f, "20", true, 20.0f, "-20.0 dB", 5 },       // unchanged, still written
         { threshold, 10.0f, "abc", false, 10.0f, "-10.0 dB", 0 },
         { threshold, 10.0f, "", false, 10.0f, "-10.0 dB", 0 },
         { threshold, 10.0f, "-", false, 10.0f, "-10.0 dB", 0 },
         { ceiling, 10.0f, "1.2.3", false, 10.0f, "-10.0 dB", 0 },
         { ceiling, 10.0f, "12dB", false, 10.0f, "-10.0 dB", 0 },
-        { threshold, 10.0f, "1e39", false, 10.0f, "-10.0 dB", 5 },      // beyond a float: no value
-        { threshold, 10.0f, "1e-39", false, 10.0f, "-10.0 dB", 5 },     // 1e39 once the minus is gone
+        { threshold, 10.0f, "1e39", false, 10.0f, "-10.0 dB", 5 },  // beyond a float: no value
+        { threshold, 10.0f, "1e-39", false, 10.0f, "-10.0 dB", 5 }, // 1e39 once the minus is gone
         { release, 50.0f, "500", true, 200.0f, "200.0 ms", 0 },
         { release, 50.0f, "0", true, 0.1f, "0.1 ms", 0 },
-        { release, 50.0f, "-5", true, 0.1f, "0.1 ms", 0 },              // the minus stays and is clamped
+        { release, 50.0f, "-5", true, 0.1f, "0.1 ms", 0 }, // the minus stays and is clamped
         { release, 50.0f, "25 ms", false, 50.0f, "50.0 ms", 0 },
-        { release, 50.0f, "150.00 ms", true, 150.0f, "150.0 ms", 0 },   // six bytes leave "150.00"
+        { release, 50.0f, "150.00 ms", true, 150.0f, "150.0 ms", 0 }, // six bytes leave "150.00"
         { release, 50.0f, "7,5", true, 7.5f, "7.5 ms", 0 },
         { release, 50.0f, "abc", false, 50.0f, "50.0 ms", 0 },
         { release, 50.0f, "1e39", false, 50.0f, "50.0 ms", 0 },
-        { release, 50.0f, "1e-39", false, 50.0f, "50.0 ms", 0 },        // below a float's normal range
+        { release, 50.0f, "1e-39", false, 50.0f, "50.0 ms", 0 }, // below a float's normal range
     };
 
     for (const auto& c : cases)
@@ -147,7 +162,8 @@ TEST_F (ValueReadoutTest, TypedTexts)
         if (c.written)
         {
             EXPECT_EQ (host.events[0], "value " + juce::String (c.index) + " "
-                                           + juce::String (parameter (c.index)->getValue(), 3)) << what;
+                                           + juce::String (parameter (c.index)->getValue(), 3))
+                << what;
         }
     }
 }

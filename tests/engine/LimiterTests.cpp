@@ -89,9 +89,14 @@ TEST_F (LimiterTest, AttackIsInstantAndReleaseReachesOneOverE)
 
 TEST_F (LimiterTest, LinkSharesTheLouderChannelsGain)
 {
-    struct Case { float link; float expectedRight; float expectedPairRight; };
+    struct Case
+    {
+        float link;
+        float expectedRight;
+        float expectedPairRight;
+    };
     const Case cases[] = {
-        { 0.0f, 0.5f, 0.0f },                      // independent: the quiet channel is untouched
+        { 0.0f, 0.5f, 0.0f },                             // independent: the quiet channel is untouched
         { 1.0f, 0.5f * 0.5f, 20.0f * std::log10 (2.0f) }, // linked: it takes the loud channel's gain
     };
 
@@ -158,8 +163,7 @@ TEST_F (LimiterTest, BlockLengthChangesReprepareAndKeepTheEnvelope)
     juce::AudioBuffer<float> signal (2, 300);
     fillNoise (signal, rng, 3.0f);
 
-    auto run = [&] (std::initializer_list<int> blockLengths)
-    {
+    auto run = [&] (std::initializer_list<int> blockLengths) {
         processor = std::make_unique<OndellaAudioProcessor>();
         prepare (48000.0, 512);
         setPlain (release, 50.0f);

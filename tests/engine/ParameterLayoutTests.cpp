@@ -128,11 +128,21 @@ TEST_F (ParameterLayoutTest, StereoSnapsToWholeValues)
 
 TEST_F (ParameterLayoutTest, HostTextIsSnappedIntoRange)
 {
-    struct Case { int index; const char* text; float plainValue; };
+    struct Case
+    {
+        int index;
+        const char* text;
+        float plainValue;
+    };
     const Case cases[] = {
-        { threshold, "-3", 0.0f },  { threshold, "55", 40.0f }, { threshold, "12.5", 12.5f },
-        { ceiling, "abc", 0.0f },   { release, "abc", 0.1f },   { release, "25 ms", 25.0f },
-        { release, "nan", 0.1f },   { threshold, "1e39", 40.0f },
+        { threshold, "-3", 0.0f },
+        { threshold, "55", 40.0f },
+        { threshold, "12.5", 12.5f },
+        { ceiling, "abc", 0.0f },
+        { release, "abc", 0.1f },
+        { release, "25 ms", 25.0f },
+        { release, "nan", 0.1f },
+        { threshold, "1e39", 40.0f },
     };
 
     for (const auto& c : cases)

@@ -58,8 +58,7 @@ TEST_F (RealtimeTest, NonFiniteSamplesLeaveAsSilenceAndTheLimiterGoesOn)
     for (float link : { 0.0f, 1.0f })
         for (float value : bad)
         {
-            auto run = [&] (float injected)
-            {
+            auto run = [&] (float injected) {
                 processor = std::make_unique<OndellaAudioProcessor>();
                 prepare (48000.0, 256);
                 setPlain (threshold, 6.0f);
@@ -106,8 +105,8 @@ TEST_F (RealtimeTest, ALongerBlockWithoutMemoryIsLimitedInPiecesAndTheEngineReco
 
     for (auto* p : { processor.get(), &reference })
     {
-        p->parameterList[threshold]->setValueNotifyingHost (0.5f);  // 20 dB
-        p->parameterList[ceiling]->setValueNotifyingHost (0.075f);  // 3 dB
+        p->parameterList[threshold]->setValueNotifyingHost (0.5f); // 20 dB
+        p->parameterList[ceiling]->setValueNotifyingHost (0.075f); // 3 dB
         p->parameterList[release]->setValueNotifyingHost (0.1f);
     }
 
@@ -115,9 +114,13 @@ TEST_F (RealtimeTest, ALongerBlockWithoutMemoryIsLimitedInPiecesAndTheEngineReco
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> dist (-4.0f, 4.0f);
 
-    struct Step { int length; bool memory; float link; };
-    const Step steps[] = { { 256, true, 0.0f }, { 1000, false, 0.0f }, { 1000, false, 1.0f }, { 700, false, 0.0f },
-                           { 1000, true, 0.0f }, { 256, true, 1.0f }, { 1000, true, 0.0f } };
+    struct Step
+    {
+        int length;
+        bool memory;
+        float link;
+    };
+    const Step steps[] = { { 256, true, 0.0f }, { 1000, false, 0.0f }, { 1000, false, 1.0f }, { 700, false, 0.0f }, { 1000, true, 0.0f }, { 256, true, 1.0f }, { 1000, true, 0.0f } };
 
     for (const auto& step : steps)
     {

@@ -14,8 +14,7 @@ namespace
 // Distance in units in the last place, across zero as well.
 std::int64_t ulpDistance (float a, float b)
 {
-    auto ordered = [] (float f)
-    {
+    auto ordered = [] (float f) {
         std::int32_t bits;
         std::memcpy (&bits, &f, sizeof bits);
         return bits < 0 ? -(std::int64_t) (bits & 0x7fffffff) : (std::int64_t) bits;
@@ -42,12 +41,14 @@ struct Scenario
 
 float uniform (std::mt19937& rng, float low, float high) { return std::uniform_real_distribution<float> (low, high) (rng); }
 
-Signal silence() { return [] (int, std::int64_t, std::mt19937&) { return 0.0f; }; }
+Signal silence()
+{
+    return [] (int, std::int64_t, std::mt19937&) { return 0.0f; };
+}
 
 Signal sine (float amplitude, double cyclesPerSample)
 {
-    return [=] (int channel, std::int64_t position, std::mt19937&)
-    {
+    return [=] (int channel, std::int64_t position, std::mt19937&) {
         const double phase = juce::MathConstants<double>::twoPi * cyclesPerSample * (double) position + channel * 0.7;
         return amplitude * (float) std::sin (phase);
     };
@@ -56,8 +57,7 @@ Signal sine (float amplitude, double cyclesPerSample)
 // Bursts of a level with silence between, the right channel a little lower.
 Signal steps (float level, int period)
 {
-    return [=] (int channel, std::int64_t position, std::mt19937&)
-    {
+    return [=] (int channel, std::int64_t position, std::mt19937&) {
         return (position / period) % 2 == 0 ? level * (channel == 0 ? 1.0f : 0.6f) : 0.0f;
     };
 }
@@ -65,8 +65,7 @@ Signal steps (float level, int period)
 // Loud noise with quiet gaps, the signal of the benchmarks.
 Signal noiseWithGaps (float loud, float quiet, int period)
 {
-    return [=] (int, std::int64_t position, std::mt19937& rng)
-    {
+    return [=] (int, std::int64_t position, std::mt19937& rng) {
         const float amplitude = (position / period) % 2 == 0 ? loud : quiet;
         return uniform (rng, -amplitude, amplitude);
     };
@@ -76,8 +75,7 @@ Signal noiseWithGaps (float loud, float quiet, int period)
 // denormals and the odd non-finite sample among them.
 Signal extremes()
 {
-    return [] (int, std::int64_t position, std::mt19937& rng)
-    {
+    return [] (int, std::int64_t position, std::mt19937& rng) {
         if (position % 997 == 3)
             return std::numeric_limits<float>::quiet_NaN();
         if (position % 1009 == 5)

@@ -45,7 +45,7 @@ TEST_F (StateTest, FreshInstanceSavesTheExactBlock)
     const auto* bytes = static_cast<const unsigned char*> (state.getData());
     EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
     const juce::uint32 length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8)
-                              | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
+                                | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
     EXPECT_EQ (length, state.getSize() - 9);
     EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes + 8), length), text);
     EXPECT_EQ (bytes[state.getSize() - 1], 0);
@@ -91,15 +91,13 @@ TEST_F (StateTest, RestoreCases)
     const float before[] = { 0.25f, 0.5f, 0.625f, 1.0f }; // each survives the release mapping exactly
     const juce::String fourAttributes = "threshold=\"0.1\" ceiling=\"0.2\" release=\"0.25\" stereo=\"1\"";
 
-    auto withTrailingBytes = [&]
-    {
+    auto withTrailingBytes = [&] {
         auto block = blockWithText (element (fourAttributes));
         block.append ("JUCEPrivateData-and-more", 24);
         return block;
     };
 
-    auto truncated = [&]
-    {
+    auto truncated = [&] {
         auto full = element (fourAttributes);
         return blockWithText (full.substring (0, full.length() / 2 + 10));
     };
@@ -112,16 +110,14 @@ TEST_F (StateTest, RestoreCases)
     };
 
     // Bytes that are no UTF-8 inside an attribute value and a name.
-    auto notUtf8 = [&] (const char* insertBefore)
-    {
+    auto notUtf8 = [&] (const char* insertBefore) {
         auto text = element (fourAttributes).toStdString();
         text.insert (text.find (insertBefore), "\xff\xff\xff\xff\xfe");
         return blockWithBytes (text);
     };
 
     // Raw bytes in an attribute of its own, beside the four.
-    auto withNote = [&] (const char* bytes)
-    {
+    auto withNote = [&] (const char* bytes) {
         return blockWithBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MORVEL " + fourAttributes.toStdString() + " note=\"" + bytes + "\"/>");
     };
 
@@ -157,7 +153,9 @@ TEST_F (StateTest, RestoreCases)
         // JUCE decodes overlong forms: "\xC0\xA6" is an '&' to its parser,
         // here before a reference cut short (found by the state fuzzer).
         { "overlong ampersand", blockWithBytes ("<V>\xC0\xA6#x"), unchanged },
-        { "overlong in a value", withNote ("0\xE0\x80\xAE" "1"), unchanged },
+        { "overlong in a value", withNote ("0\xE0\x80\xAE"
+                                           "1"),
+          unchanged },
         { "surrogate", withNote ("\xED\xA0\x80"), unchanged },
         { "beyond unicode in utf-8", withNote ("\xF4\x90\x80\x80"), unchanged },
         { "utf-8 that is fine", withNote ("\xC3\xA9\xE2\x82\xAC\xED\x9F\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"), restored },

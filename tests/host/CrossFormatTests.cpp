@@ -62,7 +62,11 @@ struct CrossFormat : public ::testing::Test
 TEST_F (CrossFormat, BothModulesAndTheEngineGiveTheSameBits)
 {
     // Stereo linked and unlinked, and the mono configuration.
-    struct Case { int numChannels; float values[4]; };
+    struct Case
+    {
+        int numChannels;
+        float values[4];
+    };
     const Case cases[] = {
         { 2, { 0.4f, 0.05f, 0.02f, 0.0f } },
         { 2, { 0.25f, 0.2f, 0.6f, 1.0f } },
@@ -102,7 +106,11 @@ TEST_F (CrossFormat, BothModulesAndTheEngineGiveTheSameBits)
 
 TEST_F (CrossFormat, StateSavedByOneModuleRestoresInTheOther)
 {
-    struct Direction { const char* from; const char* to; };
+    struct Direction
+    {
+        const char* from;
+        const char* to;
+    };
     const Direction directions[] = { { "VST", "VST3" }, { "VST3", "VST" } };
     const float values[4] = { 0.3f, 0.7f, 0.125f, 1.0f };
 

@@ -135,7 +135,14 @@ TEST_P (ModuleTest, FourParametersWithTheirNamesUnitsAndTexts)
     const auto parameters = HostedPlugin::ownParameters (*instance);
     ASSERT_EQ (parameters.size(), 4);
 
-    struct Row { const char* name; const char* unit; const char* text0; const char* text05; const char* text1; };
+    struct Row
+    {
+        const char* name;
+        const char* unit;
+        const char* text0;
+        const char* text05;
+        const char* text1;
+    };
     const Row rows[] = {
         { "Threshold", "dB", "0.00", "20.00", "40.00" },
         { "Ceiling", "dB", "0.00", "20.00", "40.00" },
@@ -330,7 +337,11 @@ TEST_P (ModuleTest, ProcessBlockNeverAllocatesOnceRunning)
     if (! AllocationCounter::seesAllocations())
         GTEST_SKIP() << "another allocator owns the heap";
 
-    struct Setting { double rate; int blockSize; };
+    struct Setting
+    {
+        double rate;
+        int blockSize;
+    };
 
     for (const auto setting : { Setting { 44100.0, 64 }, Setting { 48000.0, 512 }, Setting { 96000.0, 1024 } })
     {

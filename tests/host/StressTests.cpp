@@ -19,10 +19,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <iostream>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -77,7 +77,7 @@ class CeilingLog
 public:
     static constexpr juce::uint64 capacity = 1 << 14;
 
-    template <typename Change>
+    template<typename Change>
     void write (float normalisedCeiling, Change&& change)
     {
         const std::lock_guard<std::mutex> lock (writers);
@@ -104,11 +104,21 @@ public:
 
 private:
     std::mutex writers;
-    std::unique_ptr<std::atomic<float>[]> entries { new std::atomic<float>[capacity] };
+    std::unique_ptr<std::atomic<float>[]> entries { new std::atomic<float>[ capacity ] };
     std::atomic<juce::uint64> written { 0 };
 };
 
-enum class Input { silence, denormals, noise, plus40dB, nan, infinity, everything, count };
+enum class Input
+{
+    silence,
+    denormals,
+    noise,
+    plus40dB,
+    nan,
+    infinity,
+    everything,
+    count
+};
 
 void fillBlock (juce::AudioBuffer<float>& storage, int numSamples, Input kind, std::mt19937& rng)
 {
@@ -191,7 +201,7 @@ struct Target
 {
     juce::AudioProcessor& processor;
     juce::Array<juce::AudioProcessorParameter*> parameters;
-    OndellaAudioProcessor* engine = nullptr; // set when linked directly
+    OndellaAudioProcessor* engine = nullptr;   // set when linked directly
     std::function<void (double, int)> prepare; // runs on the message thread
     // Restores a block in a quiet second instance and gives its values.
     std::function<std::array<float, 4> (const juce::MemoryBlock&)> valuesOf;
@@ -357,8 +367,7 @@ private:
     {
         std::function<void()> job = [&] { target.prepare (rate, estimate); };
         juce::MessageManager::getInstance()->callFunctionOnMessageThread (
-            [] (void* f) -> void*
-            {
+            [] (void* f) -> void* {
                 (*static_cast<std::function<void()>*> (f))();
                 return nullptr;
             },
@@ -543,8 +552,7 @@ TEST (EngineStressTest, HostileHostAgainstTheEngineLinkedDirectly)
     for (auto* parameter : engine.parameterList)
         target.parameters.add (parameter);
 
-    target.prepare = [&] (double rate, int estimate)
-    {
+    target.prepare = [&] (double rate, int estimate) {
         if (juce::Random::getSystemRandom().nextBool())
             engine.releaseResources();
         engine.setRateAndBufferSizeDetails (rate, estimate);
@@ -579,8 +587,7 @@ TEST_P (HostedStressTest, HostileHostAgainstTheBuiltModule)
     if (modulePath.isEmpty())
         GTEST_SKIP() << GetParam().pathVariable << " is not set";
 
-    auto load = [&]
-    {
+    auto load = [&] {
         auto instance = HostedPlugin::load (GetParam().formatName, modulePath, 48000.0, 512);
         if (instance != nullptr)
         {
@@ -603,16 +610,14 @@ TEST_P (HostedStressTest, HostileHostAgainstTheBuiltModule)
     ASSERT_EQ (target.parameters.size(), 4);
     target.blocksWithinPrepared = juce::String (GetParam().formatName) == "VST3";
 
-    target.prepare = [&] (double rate, int estimate)
-    {
+    target.prepare = [&] (double rate, int estimate) {
         if (juce::Random::getSystemRandom().nextBool())
             live->releaseResources();
         live->prepareToPlay (rate, estimate);
     };
 
     const auto quietParameters = HostedPlugin::ownParameters (*quiet);
-    target.valuesOf = [&] (const juce::MemoryBlock& block)
-    {
+    target.valuesOf = [&] (const juce::MemoryBlock& block) {
         // Called from the state thread only; the quiet instance is its own.
         for (auto* parameter : quietParameters)
             parameter->setValueNotifyingHost (0.5f);

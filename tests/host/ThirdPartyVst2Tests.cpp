@@ -14,9 +14,9 @@ struct ThirdPartyPlugin
     const char* label;
     const char* pathVariable;
     const char* package;
-    const char* name;        // the effect's own name
+    const char* name; // the effect's own name
     int numParameters;
-    const char* parameter;   // one of them, with its unit
+    const char* parameter; // one of them, with its unit
     const char* unit;
 };
 

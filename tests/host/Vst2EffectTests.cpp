@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <cstddef>
+#include <dlfcn.h>
 #include <string>
 #include <utility>
 
@@ -79,8 +79,7 @@ struct Effect
     // The host's effSetSpeakerArrangement request, mono or stereo on each side.
     bool accepts (int inChannels, int outChannels)
     {
-        auto arrangement = [] (int numChannels)
-        {
+        auto arrangement = [] (int numChannels) {
             Vst2::VstSpeakerArrangement a {};
             a.type = numChannels == 1 ? Vst2::kSpeakerArrMono : Vst2::kSpeakerArrStereo;
             a.numChannels = numChannels;

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
-#include <dlfcn.h>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
 namespace
 {
-using GetFactoryProc = Steinberg::IPluginFactory* (*)();
+using GetFactoryProc = Steinberg::IPluginFactory* (*) ();
 using ModuleEntryProc = bool (*) (void*);
 using ModuleExitProc = bool (*)();
 

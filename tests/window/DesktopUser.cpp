@@ -4,39 +4,39 @@ namespace DesktopUser
 {
 namespace
 {
-    bool run (const juce::StringArray& command, juce::String* output = nullptr)
+bool run (const juce::StringArray& command, juce::String* output = nullptr)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return false;
+
+    const auto text = process.readAllProcessOutput();
+    if (! process.waitForProcessToFinish (20000))
     {
-        juce::ChildProcess process;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return false;
-
-        const auto text = process.readAllProcessOutput();
-        if (! process.waitForProcessToFinish (20000))
-        {
-            process.kill();
-            return false;
-        }
-
-        if (output != nullptr)
-            *output = text;
-
-        return process.getExitCode() == 0;
+        process.kill();
+        return false;
     }
 
-    juce::StringArray xdotool (std::initializer_list<juce::String> arguments)
-    {
-        juce::StringArray command { "xdotool" };
-        for (const auto& argument : arguments)
-            command.add (argument);
-        return command;
-    }
+    if (output != nullptr)
+        *output = text;
 
-    void addMove (juce::StringArray& command, juce::Point<int> p)
-    {
-        command.addArray (juce::StringArray { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) });
-    }
+    return process.getExitCode() == 0;
 }
+
+juce::StringArray xdotool (std::initializer_list<juce::String> arguments)
+{
+    juce::StringArray command { "xdotool" };
+    for (const auto& argument : arguments)
+        command.add (argument);
+    return command;
+}
+
+void addMove (juce::StringArray& command, juce::Point<int> p)
+{
+    command.addArray (juce::StringArray { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) });
+}
+} // namespace
 
 bool click (juce::Point<int> screenPosition)
 {
@@ -100,7 +100,7 @@ juce::Image screenshot (juce::Rectangle<int> area, const juce::File& file)
     file.deleteFile();
 
     const auto crop = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
-                    + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY());
+                      + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY());
 
     if (! run ({ "import", "-window", "root", "-crop", crop, "+repage", file.getFullPathName() }))
         return {};

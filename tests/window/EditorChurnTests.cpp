@@ -134,8 +134,7 @@ TEST_P (EditorChurn, OpenAndCloseWhileAnotherThreadProcessesAndAutomates)
     if (path.isEmpty())
         GTEST_SKIP() << GetParam().pathVariable << " names no module";
 
-    auto instance = callOnMessageThread ([&]
-    {
+    auto instance = callOnMessageThread ([&] {
         auto loaded = HostedPlugin::load (GetParam().name, path, sampleRate, preparedBlock);
         if (loaded != nullptr)
         {

@@ -8,74 +8,74 @@
 
 namespace
 {
-    using namespace ParameterIndex;
+using namespace ParameterIndex;
 
-    // Polls `condition` on the message thread until it holds or time runs out.
-    template <typename Condition>
-    bool eventually (Condition&& condition, int timeoutMs = 5000)
+// Polls `condition` on the message thread until it holds or time runs out.
+template<typename Condition>
+bool eventually (Condition&& condition, int timeoutMs = 5000)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;;)
     {
-        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;;)
-        {
-            if (callOnMessageThread (condition))
-                return true;
+        if (callOnMessageThread (condition))
+            return true;
 
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
 
-            juce::Thread::sleep (25);
-        }
+        juce::Thread::sleep (25);
     }
-
-    // Where a person finds the controls, at each window size.
-    struct Layout
-    {
-        int width, height;
-        juce::Rectangle<int> sizeButton, thresholdSlider, copyButton, stereoButton, ceilingReadout;
-    };
-
-    using R = juce::Rectangle<int>;
-    const Layout layouts[] {
-        { 713, 780, R (659, 21, 35, 39), R (67, 148, 71, 533), R (152, 364, 42, 42), R (385, 670, 97, 51), R (199, 689, 93, 51) },
-        { 855, 936, R (790, 25, 42, 46), R (81, 177, 86, 639), R (182, 436, 51, 51), R (461, 804, 116, 61), R (239, 826, 112, 61) },
-        { 499, 546, R (461, 15, 24, 27), R (47, 103, 50, 373), R (106, 254, 29, 29), R (269, 469, 68, 35), R (139, 482, 65, 35) },
-    };
-
-    juce::StringArray eventsOf (const juce::StringArray& events, int index)
-    {
-        juce::StringArray result;
-        for (const auto& event : events)
-            if (event.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false) == juce::String (index))
-                result.add (event);
-        return result;
-    }
-
-    bool hasGesture (const juce::StringArray& events)
-    {
-        for (const auto& event : events)
-            if (event.startsWith ("begin") || event.startsWith ("end"))
-                return true;
-        return false;
-    }
-
-    ::testing::AssertionResult closeTo (juce::Colour actual, juce::uint32 expected, int tolerance = 4)
-    {
-        const juce::Colour e (expected);
-        if (std::abs (actual.getRed() - e.getRed()) <= tolerance
-            && std::abs (actual.getGreen() - e.getGreen()) <= tolerance
-            && std::abs (actual.getBlue() - e.getBlue()) <= tolerance)
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << actual.toDisplayString (false) << " instead of " << e.toDisplayString (false);
-    }
-
-    struct Format
-    {
-        const char* name;
-        const char* pathVariable;
-    };
-
-    std::ostream& operator<< (std::ostream& s, const Format& f) { return s << f.name; }
 }
+
+// Where a person finds the controls, at each window size.
+struct Layout
+{
+    int width, height;
+    juce::Rectangle<int> sizeButton, thresholdSlider, copyButton, stereoButton, ceilingReadout;
+};
+
+using R = juce::Rectangle<int>;
+const Layout layouts[] {
+    { 713, 780, R (659, 21, 35, 39), R (67, 148, 71, 533), R (152, 364, 42, 42), R (385, 670, 97, 51), R (199, 689, 93, 51) },
+    { 855, 936, R (790, 25, 42, 46), R (81, 177, 86, 639), R (182, 436, 51, 51), R (461, 804, 116, 61), R (239, 826, 112, 61) },
+    { 499, 546, R (461, 15, 24, 27), R (47, 103, 50, 373), R (106, 254, 29, 29), R (269, 469, 68, 35), R (139, 482, 65, 35) },
+};
+
+juce::StringArray eventsOf (const juce::StringArray& events, int index)
+{
+    juce::StringArray result;
+    for (const auto& event : events)
+        if (event.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false) == juce::String (index))
+            result.add (event);
+    return result;
+}
+
+bool hasGesture (const juce::StringArray& events)
+{
+    for (const auto& event : events)
+        if (event.startsWith ("begin") || event.startsWith ("end"))
+            return true;
+    return false;
+}
+
+::testing::AssertionResult closeTo (juce::Colour actual, juce::uint32 expected, int tolerance = 4)
+{
+    const juce::Colour e (expected);
+    if (std::abs (actual.getRed() - e.getRed()) <= tolerance
+        && std::abs (actual.getGreen() - e.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - e.getBlue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << actual.toDisplayString (false) << " instead of " << e.toDisplayString (false);
+}
+
+struct Format
+{
+    const char* name;
+    const char* pathVariable;
+};
+
+std::ostream& operator<< (std::ostream& s, const Format& f) { return s << f.name; }
+} // namespace
 
 class EditorInRealWindow : public ::testing::TestWithParam<Format>
 {
@@ -86,8 +86,7 @@ protected:
         if (path.isEmpty())
             GTEST_SKIP() << GetParam().pathVariable << " names no module";
 
-        callOnMessageThread ([&]
-        {
+        callOnMessageThread ([&] {
             if (auto instance = HostedPlugin::load (GetParam().name, path, 48000.0, 960))
                 window = std::make_unique<PluginWindow> (std::move (instance), juce::Point<int> (40, 30));
         });
@@ -115,7 +114,7 @@ protected:
     }
 
     // A control's centre on the screen, by the layout of the current size.
-    juce::Point<int> centreOf (juce::Rectangle<int> Layout::* control, const Layout& layout)
+    juce::Point<int> centreOf (juce::Rectangle<int> Layout::*control, const Layout& layout)
     {
         return editorOnScreen().getPosition() + (layout.*control).getCentre();
     }
@@ -123,18 +122,17 @@ protected:
     // The window has this size to the host, to its top-level window and to the X server.
     ::testing::AssertionResult windowIs (const Layout& layout)
     {
-        const auto matches = [&]
-        {
+        const auto matches = [&] {
             auto* editor = window->getEditor();
             return editor != nullptr
-                && editor->getWidth() == layout.width && editor->getHeight() == layout.height
-                && window->getWidth() == layout.width && window->getHeight() == layout.height
-                && window->getNativeBounds().getWidth() == layout.width
-                && window->getNativeBounds().getHeight() == layout.height;
+                   && editor->getWidth() == layout.width && editor->getHeight() == layout.height
+                   && window->getWidth() == layout.width && window->getHeight() == layout.height
+                   && window->getNativeBounds().getWidth() == layout.width
+                   && window->getNativeBounds().getHeight() == layout.height;
         };
 
         const auto sizeSeen = [&] { return window->getEditor() == nullptr ? juce::String ("no editor")
-                                                                           : window->getEditor()->getBounds().toString(); };
+                                                                          : window->getEditor()->getBounds().toString(); };
 
         if (! eventually (matches))
             return ::testing::AssertionFailure() << "the host's editor is " << callOnMessageThread (sizeSeen);
@@ -152,10 +150,10 @@ protected:
     void lookAt (const Layout& layout, const juce::String& moment)
     {
         DesktopUser::movePointerTo ({ 1270, 1010 });
-        juce::Thread::sleep (400);  // a few repaints, the meter included
+        juce::Thread::sleep (400); // a few repaints, the meter included
 
         const auto name = juce::String (GetParam().name) + "-" + juce::String (layout.width) + "x"
-                        + juce::String (layout.height) + "-" + moment + ".png";
+                          + juce::String (layout.height) + "-" + moment + ".png";
         const auto picture = DesktopUser::screenshot (editorOnScreen(), artefacts.getChildFile (name));
         ASSERT_TRUE (picture.isValid()) << name;
         ASSERT_EQ (picture.getWidth(), layout.width);

@@ -4,9 +4,9 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 960;   // 20 ms
-}
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 960; // 20 ms
+} // namespace
 
 PluginWindow::PluginWindow (std::unique_ptr<juce::AudioPluginInstance> pluginInstance, juce::Point<int> topLeft)
     : juce::DocumentWindow ("Corvane Studio Vorin Limiter", juce::Colours::black, 0, true),

@@ -9,9 +9,7 @@
 // module's editor in a top-level window of its own, audio running through
 // the instance, and an ear on what the instance tells the host. Message
 // thread only, except takeEvents.
-class PluginWindow : public juce::DocumentWindow,
-                     private juce::AudioProcessorListener,
-                     private juce::Timer
+class PluginWindow : public juce::DocumentWindow, private juce::AudioProcessorListener, private juce::Timer
 {
 public:
     PluginWindow (std::unique_ptr<juce::AudioPluginInstance> pluginInstance, juce::Point<int> topLeft);

@@ -30,12 +30,10 @@ public:
         int argc = (int) argv.size();
         ::testing::InitGoogleTest (&argc, argv.data());
 
-        tests = std::thread ([]
-        {
+        tests = std::thread ([] {
             const auto result = RUN_ALL_TESTS();
 
-            juce::MessageManager::callAsync ([result]
-            {
+            juce::MessageManager::callAsync ([result] {
                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                     app->setApplicationReturnValue (result);
 

@@ -28,10 +28,10 @@ const std::vector<ModuleProbe::RenderCase>& ModuleProbe::renderCases()
 }
 
 std::unique_ptr<juce::AudioPluginInstance> ModuleProbe::createInstance (const juce::String& formatName,
-                                                                       const juce::String& path,
-                                                                       double sampleRate,
-                                                                       int blockSize,
-                                                                       juce::String& error)
+                                                                        const juce::String& path,
+                                                                        double sampleRate,
+                                                                        int blockSize,
+                                                                        juce::String& error)
 {
     auto instance = PluginLoader::load (formatName, path, sampleRate, blockSize, error);
 
@@ -57,32 +57,32 @@ juce::ValueTree ModuleProbe::describe (juce::AudioPluginInstance& instance)
 
     juce::ValueTree module ("Module");
     module.setProperty ("name", description.name, nullptr)
-          .setProperty ("descriptiveName", description.descriptiveName, nullptr)
-          .setProperty ("manufacturer", description.manufacturerName, nullptr)
-          .setProperty ("version", description.version, nullptr)
-          .setProperty ("category", description.category, nullptr)
-          .setProperty ("format", description.pluginFormatName, nullptr)
-          .setProperty ("uniqueId", description.uniqueId, nullptr)
-          .setProperty ("isInstrument", description.isInstrument, nullptr)
-          .setProperty ("inputs", instance.getTotalNumInputChannels(), nullptr)
-          .setProperty ("outputs", instance.getTotalNumOutputChannels(), nullptr)
-          .setProperty ("inputBus", instance.getBus (true, 0) != nullptr ? instance.getBus (true, 0)->getName() : juce::String(), nullptr)
-          .setProperty ("outputBus", instance.getBus (false, 0) != nullptr ? instance.getBus (false, 0)->getName() : juce::String(), nullptr)
-          .setProperty ("latency", instance.getLatencySamples(), nullptr)
-          .setProperty ("tail", instance.getTailLengthSeconds(), nullptr)
-          .setProperty ("acceptsMidi", instance.acceptsMidi(), nullptr)
-          .setProperty ("producesMidi", instance.producesMidi(), nullptr)
-          .setProperty ("programs", instance.getNumPrograms(), nullptr);
+        .setProperty ("descriptiveName", description.descriptiveName, nullptr)
+        .setProperty ("manufacturer", description.manufacturerName, nullptr)
+        .setProperty ("version", description.version, nullptr)
+        .setProperty ("category", description.category, nullptr)
+        .setProperty ("format", description.pluginFormatName, nullptr)
+        .setProperty ("uniqueId", description.uniqueId, nullptr)
+        .setProperty ("isInstrument", description.isInstrument, nullptr)
+        .setProperty ("inputs", instance.getTotalNumInputChannels(), nullptr)
+        .setProperty ("outputs", instance.getTotalNumOutputChannels(), nullptr)
+        .setProperty ("inputBus", instance.getBus (true, 0) != nullptr ? instance.getBus (true, 0)->getName() : juce::String(), nullptr)
+        .setProperty ("outputBus", instance.getBus (false, 0) != nullptr ? instance.getBus (false, 0)->getName() : juce::String(), nullptr)
+        .setProperty ("latency", instance.getLatencySamples(), nullptr)
+        .setProperty ("tail", instance.getTailLengthSeconds(), nullptr)
+        .setProperty ("acceptsMidi", instance.acceptsMidi(), nullptr)
+        .setProperty ("producesMidi", instance.producesMidi(), nullptr)
+        .setProperty ("programs", instance.getNumPrograms(), nullptr);
 
     for (auto* parameter : instance.getParameters())
     {
         juce::ValueTree entry ("Parameter");
         entry.setProperty ("name", parameter->getName (1024), nullptr)
-             .setProperty ("label", parameter->getLabel(), nullptr)
-             .setProperty ("default", parameter->getDefaultValue(), nullptr)
-             .setProperty ("steps", parameter->getNumSteps(), nullptr)
-             .setProperty ("discrete", parameter->isDiscrete(), nullptr)
-             .setProperty ("automatable", parameter->isAutomatable(), nullptr);
+            .setProperty ("label", parameter->getLabel(), nullptr)
+            .setProperty ("default", parameter->getDefaultValue(), nullptr)
+            .setProperty ("steps", parameter->getNumSteps(), nullptr)
+            .setProperty ("discrete", parameter->isDiscrete(), nullptr)
+            .setProperty ("automatable", parameter->isAutomatable(), nullptr);
 
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
             entry.setProperty ("id", hosted->getParameterID(), nullptr);

@@ -22,7 +22,7 @@ int main (int argc, char** argv)
 
     juce::ValueTree reference ("VorinReference");
     reference.setProperty ("channels", input.getNumChannels(), nullptr)
-             .setProperty ("input", ModuleProbe::toMemory (input), nullptr);
+        .setProperty ("input", ModuleProbe::toMemory (input), nullptr);
 
     for (int arg = 2; arg < argc; ++arg)
     {
@@ -30,8 +30,7 @@ int main (int argc, char** argv)
         const auto format = module.upToFirstOccurrenceOf ("=", false, false);
         const auto path = module.fromFirstOccurrenceOf ("=", false, false);
 
-        auto fresh = [&] (double sampleRate, int blockSize)
-        {
+        auto fresh = [&] (double sampleRate, int blockSize) {
             juce::String error;
             auto instance = ModuleProbe::createInstance (format, path, sampleRate, blockSize, error);
 
@@ -55,7 +54,7 @@ int main (int argc, char** argv)
 
             juce::ValueTree rendering ("Render");
             rendering.setProperty ("name", renderCase.name, nullptr)
-                     .setProperty ("samples", ModuleProbe::toMemory (output), nullptr);
+                .setProperty ("samples", ModuleProbe::toMemory (output), nullptr);
             entry.appendChild (rendering, nullptr);
         }
 

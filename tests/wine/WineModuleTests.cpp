@@ -43,10 +43,22 @@ juce::String asText (const juce::MemoryBlock& block)
 int windowsClassIdHash (juce::uint32 w1, juce::uint32 w2, juce::uint32 w3, juce::uint32 w4)
 {
     const juce::uint8 bytes[16] {
-        (juce::uint8) w1, (juce::uint8) (w1 >> 8), (juce::uint8) (w1 >> 16), (juce::uint8) (w1 >> 24),
-        (juce::uint8) (w2 >> 16), (juce::uint8) (w2 >> 24), (juce::uint8) w2, (juce::uint8) (w2 >> 8),
-        (juce::uint8) (w3 >> 24), (juce::uint8) (w3 >> 16), (juce::uint8) (w3 >> 8), (juce::uint8) w3,
-        (juce::uint8) (w4 >> 24), (juce::uint8) (w4 >> 16), (juce::uint8) (w4 >> 8), (juce::uint8) w4,
+        (juce::uint8) w1,
+        (juce::uint8) (w1 >> 8),
+        (juce::uint8) (w1 >> 16),
+        (juce::uint8) (w1 >> 24),
+        (juce::uint8) (w2 >> 16),
+        (juce::uint8) (w2 >> 24),
+        (juce::uint8) w2,
+        (juce::uint8) (w2 >> 8),
+        (juce::uint8) (w3 >> 24),
+        (juce::uint8) (w3 >> 16),
+        (juce::uint8) (w3 >> 8),
+        (juce::uint8) w3,
+        (juce::uint8) (w4 >> 24),
+        (juce::uint8) (w4 >> 16),
+        (juce::uint8) (w4 >> 8),
+        (juce::uint8) w4,
     };
 
     juce::uint32 value = 0;

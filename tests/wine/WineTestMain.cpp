@@ -16,10 +16,14 @@ int main (int argc, char** argv)
         const juce::String arg (argv[i]);
         const auto value = WineTestOptions::toNativePath (arg.fromFirstOccurrenceOf ("=", false, false));
 
-        if (arg.startsWith ("--format="))           wineTestOptions.format = value;
-        else if (arg.startsWith ("--module="))      wineTestOptions.modulePath = value;
-        else if (arg.startsWith ("--reference="))   wineTestOptions.referencePath = value;
-        else if (arg.startsWith ("--screenshot="))  wineTestOptions.screenshotPath = value;
+        if (arg.startsWith ("--format="))
+            wineTestOptions.format = value;
+        else if (arg.startsWith ("--module="))
+            wineTestOptions.modulePath = value;
+        else if (arg.startsWith ("--reference="))
+            wineTestOptions.referencePath = value;
+        else if (arg.startsWith ("--screenshot="))
+            wineTestOptions.screenshotPath = value;
         else
         {
             std::cerr << "unknown option " << argv[i] << "\n";

@@ -13,10 +13,10 @@ struct WineTestOptions
     // Paths from ctest are the build machine's; under Wine "/" is drive Z:.
     static juce::String toNativePath (const juce::String& path)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         if (path.startsWithChar ('/'))
             return "Z:" + path.replaceCharacter ('/', '\\');
-       #endif
+#endif
         return path;
     }
 };

@@ -39,8 +39,7 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            for (auto [u, v] : { std::pair { p.getAlpha(), q.getAlpha() }, { p.getRed(), q.getRed() },
-                                 { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() } })
+            for (auto [u, v] : { std::pair { p.getAlpha(), q.getAlpha() }, { p.getRed(), q.getRed() }, { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() } })
                 largest = std::max (largest, std::abs ((int) u - (int) v));
         }
     return largest;
@@ -86,8 +85,7 @@ int check (const juce::File& folder)
 
 int preview (const juce::File& folder, const juce::File& sheet)
 {
-    const auto image = [&folder] (const juce::String& fileName)
-    {
+    const auto image = [&folder] (const juce::String& fileName) {
         return juce::ImageFileFormat::loadFrom (folder.getChildFile (fileName));
     };
     sheet.getParentDirectory().createDirectory();

@@ -56,8 +56,7 @@ void drawEditor (Graphics& g, const PreviewSheet::ImageSource& image)
     drawWithin (g, image ("gain_reduction_scale.png"), { 538.672f, 148.2f, 131.221f, 530.673f }, fill);
 
     const auto barColour = Artwork::violetBlue;
-    const auto hangingBar = [&] (Rectangle<int> bounds, float value)
-    {
+    const auto hangingBar = [&] (Rectangle<int> bounds, float value) {
         drawInComponent (g, image ("slider_track.png"), bounds, fill);
         const auto b = bounds.toFloat();
         const float h = b.getHeight(), m = 3.0f * h / 36.0f;
@@ -110,8 +109,7 @@ void drawCatalogue (Graphics& g, Rectangle<int> area, const PreviewSheet::ImageS
 {
     fillEditorGradient (g, area);
 
-    const auto place = [&] (const juce::String& name, int x, int y, int divisor = 1)
-    {
+    const auto place = [&] (const juce::String& name, int x, int y, int divisor = 1) {
         const auto picture = image (name);
         const Rectangle<int> bounds { area.getX() + x, area.getY() + y, picture.getWidth() / divisor, picture.getHeight() / divisor };
         g.drawImage (picture, bounds.toFloat());
