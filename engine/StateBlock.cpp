@@ -44,37 +44,37 @@ bool isWellFormedUtf8 (std::string_view text)
             continue;
         }
 
-        int length = 0;
-        unsigned char low = 0x80, high = 0xbf; // range of the second byte
+        // Each lead byte's sequence length, and the range its second byte may
+        // take: narrower after E0, ED, F0 and F4, which is what rules out
+        // overlong forms, surrogates and what lies beyond U+10FFFF.
+        struct Lead
+        {
+            unsigned char first, last;
+            int length;
+            unsigned char low, high;
+        };
 
-        if (lead >= 0xc2 && lead <= 0xdf)
-            length = 2;
-        else if (lead == 0xe0)
-        {
-            length = 3;
-            low = 0xa0;
-        }
-        else if (lead == 0xed)
-        {
-            length = 3;
-            high = 0x9f;
-        }
-        else if (lead >= 0xe1 && lead <= 0xef)
-            length = 3;
-        else if (lead == 0xf0)
-        {
-            length = 4;
-            low = 0x90;
-        }
-        else if (lead == 0xf4)
-        {
-            length = 4;
-            high = 0x8f;
-        }
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            length = 4;
-        else
+        static constexpr Lead leads[] = {
+            { 0xc2, 0xdf, 2, 0x80, 0xbf },
+            { 0xe0, 0xe0, 3, 0xa0, 0xbf },
+            { 0xe1, 0xec, 3, 0x80, 0xbf },
+            { 0xed, 0xed, 3, 0x80, 0x9f },
+            { 0xee, 0xef, 3, 0x80, 0xbf },
+            { 0xf0, 0xf0, 4, 0x90, 0xbf },
+            { 0xf1, 0xf3, 4, 0x80, 0xbf },
+            { 0xf4, 0xf4, 4, 0x80, 0x8f },
+        };
+
+        const Lead* match = nullptr;
+        for (const auto& candidate : leads)
+            if (lead >= candidate.first && lead <= candidate.last)
+                match = &candidate;
+
+        if (match == nullptr)
             return false;
+
+        const int length = match->length;
+        const unsigned char low = match->low, high = match->high;
 
         if (text.size() - i < (size_t) length)
             return false;
