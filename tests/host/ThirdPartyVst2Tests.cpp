@@ -91,7 +91,7 @@ TEST_P (ThirdPartyVst2, LimitsAToneAboveFullScale)
     juce::AudioBuffer<float> signal (2, numSamples);
     for (int i = 0; i < numSamples; ++i)
         for (int ch = 0; ch < 2; ++ch)
-            signal.setSample (ch, i, 2.0f * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate));
+            signal.setSample (ch, i, 2.0f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate));
 
     juce::MidiBuffer midi;
     for (int start = 0; start < numSamples; start += blockSize)
